@@ -36,7 +36,9 @@ bool IsFrameInterface(const hid_device_info& entry) {
            entry.usage == kFrameUsage;
 }
 
-void PauseOneMillisecond() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+void PauseOneMillisecond() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // Replaces the handle; a handle kept from a frame that was lost meanwhile is closed, not leaked.
 void StoreHandle(hid_device* handle) {
@@ -64,8 +66,12 @@ int OpenMatchedEntry(const hid_device_info& entry) {
 
 }  // namespace
 
-int HidVendorId() { return matchedVendorId; }
-int HidProductId() { return matchedProductId; }
+int HidVendorId() {
+    return matchedVendorId;
+}
+int HidProductId() {
+    return matchedProductId;
+}
 
 int OpenHidDevice() {
     if (hid_init() != 0) {

@@ -34,8 +34,13 @@ enum CommandCode : std::uint8_t {
 
 // Commands that refuse to run (HidNotConnected, nothing sent) while no frame is known.
 constexpr CommandCode kNeedFrame[] = {
-    CmdBulkRead,    CmdSensorRegister, CmdFirmwareFirstPartWrite, CmdFirmwareFirstPartErase,
-    CmdMemoryRead,  CmdMemoryWrite,    CmdMemoryErase,
+    CmdBulkRead,
+    CmdSensorRegister,
+    CmdFirmwareFirstPartWrite,
+    CmdFirmwareFirstPartErase,
+    CmdMemoryRead,
+    CmdMemoryWrite,
+    CmdMemoryErase,
 };
 
 // Largest data count each data-carrying command fits into one report.
@@ -53,8 +58,7 @@ constexpr auto kPollStep = std::chrono::milliseconds(10);
 std::mutex exchangeMutex;
 
 bool NeedsFrame(std::uint8_t command) {
-    return std::find(std::begin(kNeedFrame), std::end(kNeedFrame), command) !=
-           std::end(kNeedFrame);
+    return std::find(std::begin(kNeedFrame), std::end(kNeedFrame), command) != std::end(kNeedFrame);
 }
 
 bool CountFits(const void* buffer, int count, int limit) {
@@ -127,7 +131,9 @@ bool IsBulkData(const unsigned char* reply) {
     return reply[0] == kReportIdFromFrame && reply[1] == CmdBulkRead;
 }
 
-bool AcquisitionRunning() { return imageRun != 0 || adjustRun != 0; }
+bool AcquisitionRunning() {
+    return imageRun != 0 || adjustRun != 0;
+}
 
 }  // namespace
 

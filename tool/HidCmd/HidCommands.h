@@ -8,10 +8,10 @@
 // HidOk the caller's output variables keep their previous values.
 
 enum HidResult : unsigned {
-    HidOk = 0,           // a matching reply with status 0 arrived
-    HidDeviceError = 1,  // a matching reply arrived with a non-zero status
-    HidNotConnected = 2, // no frame is known (deviceType 0); nothing was sent
-    HidNoReply = 3,      // a read failed, or no matching reply arrived within the poll limit
+    HidOk = 0,            // a matching reply with status 0 arrived
+    HidDeviceError = 1,   // a matching reply arrived with a non-zero status
+    HidNotConnected = 2,  // no frame is known (deviceType 0); nothing was sent
+    HidNoReply = 3,       // a read failed, or no matching reply arrived within the poll limit
     HidWriteFailed = 4,  // the request could not be sent (or could not be built from the arguments)
 };
 

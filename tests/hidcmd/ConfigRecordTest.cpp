@@ -1,0 +1,162 @@
+#include <cstring>
+
+#include "DeviceConfig.h"
+#include "FrameFixture.h"
+
+namespace {
+
+struct MemoryCommand {
+    int code;
+    std::uint32_t address;
+    std::uint32_t count;
+};
+
+MemoryCommand Decode(const framesim::Report& report) {
+    return {report[1], std::uint32_t(report[2] | report[3] << 8 | report[4] << 16),
+            std::uint32_t(report[5] | report[6] << 8 | report[7] << 16)};
+}
+
+class ConfigRecordTest : public FrameFixture {
+protected:
+    ConfigRecord FlashRecord() const {
+        ConfigRecord record{};
+        frame.flash().read(kConfigRecordAddress, record.data(), record.size());
+        return record;
+    }
+
+    static ConfigRecord Patterned() {
+        ConfigRecord record;
+        for (size_t i = 0; i < record.size(); ++i) {
+            record[i] = std::uint8_t(i * 13 + 5);
+        }
+        return record;
+    }
+
+    // The 61 pieces of the record: 60 of 32 bytes and a last one of 16 at 0x14780.
+    static void ExpectPieces(const std::vector<framesim::Report>& reports, size_t first, int code) {
+        ASSERT_GE(reports.size(), first + 61);
+        for (size_t i = 0; i < 61; ++i) {
+            const MemoryCommand command = Decode(reports[first + i]);
+            EXPECT_EQ(command.code, code);
+            EXPECT_EQ(command.address, 0x14000 + 32 * i);
+            EXPECT_EQ(command.count, i < 60 ? 32u : 16u);
+        }
+    }
+};
+
+TEST_F(ConfigRecordTest, ReadsInSixtyOnePieces) {
+    const ConfigRecord stored = Patterned();
+    frame.flash().erase(kConfigRecordAddress, kFlashEraseUnit);
+    frame.flash().program(kConfigRecordAddress, stored.data(), stored.size());
+    frame.clearTraffic();
+
+    ConfigRecord record{};
+    ReadConfigRecord(record);
+
+    ASSERT_EQ(reportsTo().size(), 61u);
+    ExpectPieces(reportsTo(), 0, 10);
+    EXPECT_EQ(Decode(reportsTo().back()).address, 0x14780u);
+    EXPECT_EQ(record, stored);
+}
+
+TEST_F(ConfigRecordTest, FailedPieceKeepsWhatTheBufferHeld) {
+    ConfigRecord record;
+    record.fill(0x5A);
+    framesim::InProcessBus::instance().setAfterRead([this] {
+        // Refuse the third piece.
+        if (reportsTo().size() == 2) {
+            frame.faults().refusedCommands = 1;
+        }
+    });
+    ReadConfigRecord(record);
+    framesim::InProcessBus::instance().setAfterRead(nullptr);
+
+    const ConfigRecord stored = FlashRecord();
+    EXPECT_TRUE(std::equal(record.begin(), record.begin() + 64, stored.begin()));
+    EXPECT_TRUE(std::all_of(record.begin() + 64, record.begin() + 96,
+                            [](std::uint8_t b) { return b == 0x5A; }));
+    EXPECT_TRUE(std::equal(record.begin() + 96, record.end(), stored.begin() + 96));
+}
+
+TEST_F(ConfigRecordTest, StoreErasesTheWholeUnitFirst) {
+    const ConfigRecord record = Patterned();
+    StoreConfigRecord(record);
+
+    const auto sent = reportsTo();
+    ASSERT_EQ(sent.size(), 62u);
+    const MemoryCommand erase = Decode(sent[0]);
+    EXPECT_EQ(erase.code, 12);
+    EXPECT_EQ(erase.address, 0x14000u);
+    EXPECT_EQ(erase.count, 4096u);
+    ExpectPieces(sent, 1, 11);
+    EXPECT_EQ(FlashRecord(), record);
+    // The request carries the piece's data from byte 8 on.
+    EXPECT_TRUE(std::equal(record.begin() + 1920, record.end(), sent.back().begin() + 8));
+}
+
+TEST_F(ConfigRecordTest, VerifiedStoreTagsTheRecordAndGivesTheFrameBack) {
+    ConfigRecord record = Patterned();
+    ASSERT_TRUE(StoreConfigRecordVerified(record));
+
+    EXPECT_EQ(std::memcmp(record.data(), "FICA", 4), 0);
+    EXPECT_EQ(FlashRecord(), record);
+    const auto sent = reportsTo();
+    ASSERT_EQ(sent.size(), 1u + 61 + 61 + 1);
+    ExpectPieces(sent, 62, 10);
+    EXPECT_EQ(sent.back()[1], 5);
+    EXPECT_EQ(sent.back()[2], 0x11);
+    EXPECT_TRUE(IsConfigRecordValid(record));
+}
+
+TEST_F(ConfigRecordTest, VerifiedStoreWithAMismatchSendsNothingMore) {
+    ConfigRecord record = Patterned();
+    framesim::InProcessBus::instance().setAfterRead([this] {
+        // One write piece is refused, so its bytes stay erased in the frame.
+        if (reportsTo().size() == 10) {
+            frame.faults().refusedCommands = 1;
+        }
+    });
+    EXPECT_FALSE(StoreConfigRecordVerified(record));
+    framesim::InProcessBus::instance().setAfterRead(nullptr);
+
+    const auto sent = reportsTo();
+    EXPECT_EQ(sent.size(), 1u + 61 + 61);
+    EXPECT_EQ(sent.back()[1], 10);
+    EXPECT_NE(frame.workMode(), 0x11);
+}
+
+TEST_F(ConfigRecordTest, VerifiedStoreWithAnUnreadablePieceIsAMismatch) {
+    ConfigRecord record{};  // all zero but the tag: a zeroed read-back must not pass
+    framesim::InProcessBus::instance().setAfterRead([this] {
+        if (reportsTo().size() == 100) {
+            frame.faults().refusedCommands = 1;
+        }
+    });
+    EXPECT_FALSE(StoreConfigRecordVerified(record));
+    framesim::InProcessBus::instance().setAfterRead(nullptr);
+    EXPECT_NE(reportsTo().back()[1], 5);
+}
+
+TEST_F(ConfigRecordTest, ErasedRecordIsNotValid) {
+    frame.flash().erase(kConfigRecordAddress, kFlashEraseUnit);
+    ConfigRecord record{};
+    ReadConfigRecord(record);
+    EXPECT_FALSE(IsConfigRecordValid(record));
+    std::memcpy(record.data(), "FICA", 4);
+    EXPECT_TRUE(IsConfigRecordValid(record));
+}
+
+TEST_F(ConfigRecordTest, IdentityLineOfTheFrame) {
+    const std::uint8_t word[] = {0x0E, 0x00, 0x02, 0x01};
+    frame.flash().erase(kIdentityWordAddress, kFlashEraseUnit);
+    frame.flash().program(kIdentityWordAddress, word, 4);
+
+    std::array<std::uint8_t, 4> read{};
+    ASSERT_EQ(ReadIdentityWord(read), HidOk);
+    EXPECT_EQ(IdentityLine(HidVendorId(), HidProductId(), read).toStdString(),
+              "VID: 0483, PID: 2013, Tool Version: 1.0.13, FW Version: 1.2.14");
+    EXPECT_EQ(IdentityLine(0x483, 0x2000, {0x34, 0x12, 10, 2}).toStdString(),
+              "VID: 0483, PID: 2000, Tool Version: 1.0.13, FW Version: 2.10.4660");
+}
+
+}  // namespace

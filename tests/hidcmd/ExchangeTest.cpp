@@ -1,0 +1,154 @@
+#include <array>
+#include <atomic>
+
+#include "FrameFixture.h"
+
+namespace {
+
+class ExchangeTest : public FrameFixture {
+protected:
+    HidResult ExchangeWorkMode() {
+        unsigned char request[kHidReportSize] = {0, 5, 0x33};
+        unsigned char reply[kHidReportSize] = {};
+        return HidExchange(request, reply);
+    }
+};
+
+struct FaultCase {
+    const char* name;
+    framesim::FaultPlan faults;
+    HidResult expected;
+    size_t repliesRead;  // reports that came back from the frame
+};
+
+framesim::FaultPlan Plan(int wrongEcho, int refused, int failedReads, int failedWrites) {
+    framesim::FaultPlan plan;
+    plan.wrongEchoReplies = wrongEcho;
+    plan.refusedCommands = refused;
+    plan.failedReads = failedReads;
+    plan.failedWrites = failedWrites;
+    return plan;
+}
+
+class ExchangeFaultTest : public ExchangeTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ExchangeFaultTest, ResultAndPolling) {
+    frame.faults() = GetParam().faults;
+    EXPECT_EQ(ExchangeWorkMode(), GetParam().expected);
+    EXPECT_EQ(reportsFrom().size(), GetParam().repliesRead);
+}
+
+// 100 strangers are dropped and polled past; the 101st ends the exchange.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExchangeFaultTest,
+    ::testing::Values(FaultCase{"Clean", Plan(0, 0, 0, 0), HidOk, 1},
+                      FaultCase{"HundredStrangersThenTheAnswer", Plan(100, 0, 0, 0), HidOk, 101},
+                      FaultCase{"HundredAndOneStrangers", Plan(101, 0, 0, 0), HidNoReply, 101},
+                      FaultCase{"Refused", Plan(0, 1, 0, 0), HidDeviceError, 1},
+                      FaultCase{"ReadFailsEveryRetry", Plan(0, 0, 21, 0), HidNoReply, 0},
+                      FaultCase{"SendFailsEveryRetry", Plan(0, 0, 0, 21), HidWriteFailed, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExchangeTest, ReadFailureWhilePollingEndsTheExchange) {
+    frame.faults().wrongEchoReplies = 3;
+    framesim::InProcessBus::instance().setAfterRead([this] {
+        if (reportsFrom().size() == 2) {
+            frame.faults().failedReads = 21;
+        }
+    });
+    EXPECT_EQ(ExchangeWorkMode(), HidNoReply);
+    EXPECT_EQ(reportsFrom().size(), 2u);
+    framesim::InProcessBus::instance().setAfterRead(nullptr);
+}
+
+class BulkReadTest : public FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        for (int sensor = 0; sensor < 2; ++sensor) {
+            auto& image = frame.image(sensor);
+            for (size_t i = 0; i < image.size(); ++i) {
+                image[i] = static_cast<std::uint8_t>(i * 7 + sensor * 3);
+            }
+        }
+        imageRun = 1;
+    }
+    void TearDown() override {
+        framesim::InProcessBus::instance().setAfterRead(nullptr);
+        FrameFixture::TearDown();
+    }
+
+    std::array<unsigned char, 640> dest{};
+};
+
+TEST_F(BulkReadTest, SixHundredFortyBytesArriveInElevenReplies) {
+    ASSERT_EQ(HidReadBulk(dest.data(), 640, 1280, 1, 0), HidOk);
+
+    framesim::Report expectedRequest{0x55, 0, 1, 0, 0x00, 0x05, 0x80, 0x02};
+    ASSERT_EQ(reportsTo().size(), 1u);
+    EXPECT_EQ(reportsTo()[0], expectedRequest);
+    ASSERT_EQ(reportsFrom().size(), 11u);
+    const auto& image = frame.image(1);
+    EXPECT_TRUE(std::equal(dest.begin(), dest.end(), image.begin() + 1280));
+    // The last reply carries the remaining 30 bytes from its byte 3 on.
+    EXPECT_TRUE(std::equal(dest.begin() + 610, dest.end(), reportsFrom()[10].begin() + 3));
+}
+
+TEST_F(BulkReadTest, StrangersAreSkipped) {
+    frame.faults().wrongEchoReplies = 2;
+    // Guard: a lost data reply would otherwise keep the read waiting for ever.
+    framesim::InProcessBus::instance().setAfterRead([this] {
+        if (reportsFrom().size() > 50) {
+            imageRun = 0;
+        }
+    });
+    ASSERT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidOk);
+    EXPECT_EQ(reportsFrom().size(), 13u);
+    EXPECT_TRUE(std::equal(dest.begin(), dest.end(), frame.image(0).begin()));
+}
+
+TEST_F(BulkReadTest, StopsWhenAcquisitionStopsAndKeepsWhatArrived) {
+    framesim::InProcessBus::instance().setAfterRead([this] {
+        if (reportsFrom().size() == 3) {
+            imageRun = 0;
+        }
+    });
+    ASSERT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidOk);
+    EXPECT_EQ(reportsFrom().size(), 3u);
+    EXPECT_TRUE(std::equal(dest.begin(), dest.begin() + 183, frame.image(0).begin()));
+    EXPECT_TRUE(
+        std::all_of(dest.begin() + 183, dest.end(), [](unsigned char b) { return b == 0; }));
+}
+
+TEST_F(BulkReadTest, EitherRunFlagKeepsItGoing) {
+    imageRun = 0;
+    adjustRun = 1;
+    EXPECT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidOk);
+    EXPECT_EQ(reportsFrom().size(), 11u);
+
+    adjustRun = 0;
+    frame.clearTraffic();
+    EXPECT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidOk);
+    EXPECT_EQ(reportsTo().size(), 1u);
+    EXPECT_TRUE(reportsFrom().empty());
+}
+
+TEST_F(BulkReadTest, Endings) {
+    EXPECT_EQ(HidReadBulk(dest.data(), 0, 0, 0, 0), HidOk);
+    EXPECT_TRUE(reportsFrom().empty());
+
+    frame.faults().failedReads = 21;
+    EXPECT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidNoReply);
+    frame.faults().failedReads = 0;
+
+    frame.faults().failedWrites = 21;
+    EXPECT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidWriteFailed);
+    frame.faults().failedWrites = 0;
+
+    frame.clearTraffic();
+    deviceType = DeviceNone;
+    EXPECT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidNotConnected);
+    EXPECT_TRUE(frame.traffic().empty());
+}
+
+}  // namespace
