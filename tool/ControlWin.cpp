@@ -1,0 +1,62 @@
+#include "ControlWin.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegExpValidator>
+
+#include "ToolSettings.h"
+
+int lockState = 1;
+int ControlWin::instanceFlag = 0;
+
+namespace {
+enum Text { UnlockPrompt = 20, LockPrompt = 21, WrongPassword = 22, Ok = 18, Cancel = 19 };
+}
+
+ControlWin::ControlWin(int promptKind, QWidget* parent) : QDialog(parent), promptKind_(promptKind) {
+    instanceFlag = 1;
+    setAutoFillBackground(true);
+    setStyleSheet("QDialog{background-color:rgb(255,255,255);}");
+
+    promptLabel_ = new QLabel(toolSettings.text(promptKind == 1 ? UnlockPrompt : LockPrompt), this);
+    promptLabel_->setGeometry(20, 10, 300, 30);
+    promptLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    passwordField_ = new QLineEdit(this);
+    passwordField_->setGeometry(20, 50, 200, 30);
+    passwordField_->setEchoMode(QLineEdit::Password);
+    passwordField_->setValidator(
+        new QRegExpValidator(QRegExp("[A-Za-z_0-9]+", Qt::CaseSensitive), passwordField_));
+
+    errorLabel_ = new QLabel(toolSettings.text(WrongPassword), this);
+    errorLabel_->setGeometry(20, 80, 300, 30);
+    errorLabel_->setStyleSheet("color:rgb(255,0,0)");
+    errorLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    errorLabel_->hide();
+
+    auto* ok = new QPushButton(toolSettings.text(Ok), this);
+    ok->setGeometry(20, 120, 100, 30);
+    connect(ok, &QPushButton::clicked, this, &ControlWin::OKSlot);
+    auto* cancel = new QPushButton(toolSettings.text(Cancel), this);
+    cancel->setGeometry(180, 120, 100, 30);
+    connect(cancel, &QPushButton::clicked, this, &ControlWin::close);
+
+    resize(300, 160);
+    show();
+}
+
+void ControlWin::OKSlot() {
+    const QString entered = passwordField_->text();
+    if (promptKind_ == 1 && entered == unlockPassword_) {
+        lockState = 0;
+        emit sendData(Unlocked);
+        close();
+    } else if (promptKind_ != 1 && entered == lockPassword_) {
+        lockState = 1;
+        emit sendData(Locked);
+        close();
+    } else {
+        errorLabel_->show();
+    }
+}

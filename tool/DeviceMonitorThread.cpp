@@ -1,0 +1,53 @@
+#include "DeviceMonitorThread.h"
+
+#include "HidCmd.h"
+
+namespace {
+constexpr int kWatchPauseMs = 100;
+}
+
+DeviceMonitorThread::DeviceMonitorThread(int searchPauseMs, QObject* parent)
+    : QThread(parent), searchPauseMs_(searchPauseMs) {}
+
+void DeviceMonitorThread::run() {
+    deviceType = DeviceNone;
+    while (!stopFlag) {
+        switch (deviceType) {
+            case DeviceNone:
+                searchPass();
+                break;
+            case DeviceNeedsUpdate:
+                emit sendData(FrameNeedsUpdate);
+                watchPass();
+                break;
+            case DeviceReady:
+                watchPass();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void DeviceMonitorThread::searchPass() {
+    msleep(searchPauseMs_);
+    if (OpenHidDevice() != 0) {
+        emit sendData(FrameMissing);
+        return;
+    }
+    // The frame may hold replies from before this connection; they answer nothing of ours.
+    unsigned char stale[kHidReportSize];
+    ReadHidDevice(stale);
+    ReadHidDevice(stale);
+    if (deviceType == DeviceReady) {
+        onReadyFrame();
+        emit sendData(FrameReady);
+    }
+}
+
+void DeviceMonitorThread::watchPass() {
+    msleep(kWatchPauseMs);
+    if (IsHidDevicePresent() == 0) {
+        deviceType = DeviceNone;
+    }
+}

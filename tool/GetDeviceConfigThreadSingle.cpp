@@ -1,0 +1,4 @@
+#include "GetDeviceConfigThreadSingle.h"
+
+GetDeviceConfigThreadSingle::GetDeviceConfigThreadSingle(QObject* parent)
+    : DeviceMonitorThread(10, parent) {}

@@ -1,0 +1,154 @@
+#include "LanguageTexts.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <algorithm>
+
+ToolSettings toolSettings;
+
+namespace LanguageTexts {
+
+namespace {
+
+const char* const kDefaults[kTextCount] = {
+    "Shadow",
+    "Adjust Signal",
+    "Adjust Boundary",
+    "Calibrate",
+    "Key Calibrate",
+    "Update",
+    "Save Data",
+    "Connect",
+    "Disconnect",
+    "Line Start",
+    "Column Start",
+    "Column End",
+    "Exposure",
+    "LED",
+    "Smoothnesse",
+    "Welcome to use Corvane!",
+    "Device not detected.",
+    "Device is detected.",
+    "OK",
+    "Cancel",
+    "Please enter the unlock password:",
+    "Please enter the lock password:",
+    "Enter the password error, please input again!",
+    "Press ESC to exit(L:%1  R:%2)",
+    "No valid calibration parameters, please adjust the signal and calibration",
+    "Adjust the image is wrong, please adjust again.",
+    "Adjustsignal success.",
+    "Calibration complete.",
+    "4 point",
+    "16 point",
+    "25 point",
+    "Select the calibration points",
+    "whiteboard top",
+    "whiteboard bottom",
+    "File:",
+    "Select file",
+    "Please open the image file first(.bin)!",
+    "Failed to open the file.",
+    "Device is detected, please update the firmware.",
+    "Updating, please wait......",
+    "update complete.",
+    "Key",
+    "Key",
+    "Key",
+    "Please according to clew information, click on the corresponding position!!!",
+    "Save the calibration data......",
+    "Key",
+    "Left key info:",
+    "Right key info:",
+    "Group count:",
+    "%1 group num:",
+    "Please according to clew information, click on the corresponding position!!!",
+    "Key calibration complete.",
+    "No shortcut key, please confirm the configuration!",
+    "Key Set",
+    "Key Test",
+    "System Set",
+    "6 point",
+    "9 point",
+    "12 point",
+    "20 point",
+};
+
+// The language file as stored: INI text in UTF-8.
+class LanguageFile : public QSettings {
+public:
+    LanguageFile() : QSettings(QString::fromLatin1(kFileName), QSettings::IniFormat) {
+        setIniCodec("UTF-8");
+    }
+};
+
+void SetFontForScreen(ToolSettings& settings, int width) {
+    settings.m_font = QFont(QString::fromLatin1(kFontFamily), PointSizeForWidth(width));
+}
+
+int DesktopWidth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().width() : 0;
+}
+
+}  // namespace
+
+QString GroupName(int language) {
+    return QString("LanguageType_%1").arg(language);
+}
+
+const char* DefaultText(int number) {
+    return kDefaults[number];
+}
+
+int PointSizeForWidth(int width) {
+    if (width < 1280) {
+        // Never below a readable size, even on a screen that reports no width.
+        return std::max(width / 100 - 1, 1);
+    }
+    return width < 1600 ? 13 : 16;
+}
+
+void Load(ToolSettings& settings) {
+    SetFontForScreen(settings, DesktopWidth());
+    LanguageFile file;
+    file.beginGroup(GroupName(settings.m_languageNum));
+    settings.m_texts.clear();
+    for (int number = 0; number < kTextCount; ++number) {
+        settings.m_texts.append(
+            file.value(QString::number(number), QString::fromUtf8(kDefaults[number])).toString());
+    }
+    file.endGroup();
+}
+
+int ScreenWidth(ToolSettings& settings) {
+    const int width = DesktopWidth();
+    SetFontForScreen(settings, width);
+    return width;
+}
+
+int ScreenHeight() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().height() : 0;
+}
+
+QStringList LanguageNames() {
+    LanguageFile file;
+    QStringList names;
+    for (int language = 0; language < kMaxLanguages; ++language) {
+        const QString name =
+            file.value(GroupName(language) + "/name", QStringLiteral("NULL")).toString();
+        if (name == QLatin1String("NULL")) {
+            break;
+        }
+        names.append(name);
+    }
+    return names;
+}
+
+int CountLanguages() {
+    return LanguageNames().size();
+}
+
+}  // namespace LanguageTexts

@@ -1,0 +1,169 @@
+#include "SingleTool.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QLabel>
+#include <thread>
+
+#include "GetDeviceConfigThreadSingle.h"
+#include "HidCmd.h"
+#include "HidCommands.h"
+#include "LanguageTexts.h"
+#include "SystemSetWin.h"
+#include "ToolSettings.h"
+#include "WarningBox.h"
+
+int reportState = -1;
+std::atomic<int> updateExpectsLoss{0};
+
+namespace {
+
+enum Text { Welcome = 15, DeviceNotDetected = 16, NeedsFirmwareUpdate = 38 };
+enum Job {
+    SignalJob = 1,
+    BoundaryJob = 2,
+    FirstCalibrationJob = 3,
+    LastCalibrationJob = 9,
+    KeyJob = 10,
+    UpdateJob = 11,
+    SysSetJob = 12
+};
+
+void PauseOneMillisecond() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+SingleTool::SingleTool(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(Qt::FramelessWindowHint);
+    reportState = -1;
+    updateExpectsLoss = 0;
+    screenWidth_ = LanguageTexts::ScreenWidth(toolSettings);
+    screenHeight_ = LanguageTexts::ScreenHeight();
+
+    banner_ = new QLabel(this);
+    banner_->setStyleSheet("color:rgb(0,38,102)");
+    banner_->setFont(toolSettings.m_font);
+    banner_->setText(toolSettings.text(Welcome));
+    banner_->setAlignment(Qt::AlignCenter);
+    banner_->setGeometry(0, 0, 599, 49);
+    resize(599, 49);
+    move((screenWidth_ - width()) / 2, (screenHeight_ - height()) / 2);
+
+    monitor_ = new GetDeviceConfigThreadSingle(this);
+    connect(monitor_, &GetDeviceConfigThreadSingle::sendData, this, &SingleTool::recvData);
+    monitor_->start(QThread::InheritPriority);
+}
+
+void SingleTool::recvData(int code) {
+    if (finishing_) {
+        return;  // reports still queued from the monitor when the launcher began to close
+    }
+    switch (code) {
+        case 1:
+            if (reportState == 1) {
+                return;
+            }
+            reportState = 1;
+            if (deviceType == DeviceReady) {
+                openJob();
+            }
+            return;
+        case 2:
+            if (reportState == 0) {
+                return;
+            }
+            reportState = 0;
+            if (updateExpectsLoss == 0) {
+                finish(DeviceNotDetected);
+            }
+            return;
+        case 3:
+            if (reportState == 2) {
+                return;
+            }
+            reportState = 2;
+            if (updateExpectsLoss != 0) {
+                return;
+            }
+            if (toolSettings.m_subToolEnable == UpdateJob) {
+                jobUnavailable();
+            } else {
+                finish(NeedsFirmwareUpdate);
+            }
+            return;
+        case 7:
+        case 11:
+        case 15:
+        case 17:
+            finish();
+            return;
+        case 10:
+            PauseOneMillisecond();
+            giveFrameBackAndFinish();
+            return;
+        case 9:
+        case 12:
+        case 13:
+        case 14:
+            giveFrameBackAndFinish();
+            return;
+        default:
+            return;
+    }
+}
+
+void SingleTool::openJob() {
+    const int job = toolSettings.m_subToolEnable;
+    if (job == SysSetJob) {
+        SystemSetButSlot();
+    } else {
+        jobUnavailable();
+    }
+}
+
+void SingleTool::jobUnavailable() {
+    qDebug("job %d has no window in this build", toolSettings.m_subToolEnable);
+    HidSetWorkMode(kWorkModeNormal);
+    finish();
+}
+
+void SingleTool::SystemSetButSlot() {
+    PauseOneMillisecond();
+    if (SystemSetWin::instanceFlag != 0) {
+        SystemSetWin::instanceFlag = 0;
+        delete systemSetWin_;
+    }
+    systemSetWin_ = new SystemSetWin(this);
+    connect(systemSetWin_, &SystemSetWin::sendData, this, &SingleTool::recvData);
+}
+
+void SingleTool::giveFrameBackAndFinish() {
+    HidSetWorkMode(kWorkModeNormal);
+    finish();
+}
+
+void SingleTool::finish(int warningText) {
+    finishing_ = true;
+    if (warningText < 0) {
+        close();
+        return;
+    }
+    // The box is up before the launcher goes, so the program does not end under it.
+    WarningBox box(warningText);
+    box.show();
+    close();
+    box.exec();
+}
+
+void SingleTool::closeEvent(QCloseEvent* event) {
+    if (monitor_->isRunning()) {
+        monitor_->stopFlag = 1;
+        monitor_->wait();
+    }
+    CloseHidDevice();
+    event->accept();
+}

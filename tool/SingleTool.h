@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <atomic>
+
+class GetDeviceConfigThreadSingle;
+class QLabel;
+class SystemSetWin;
+
+// Where the launcher stands: -1 waiting for the first report, 1 a ready frame was handled,
+// 0 the frame was reported missing, 2 an update-only frame was reported.
+extern int reportState;
+// Set by the update window just before it restarts a ready frame into its update state; while
+// set, the launcher does not end when the frame disappears.
+extern std::atomic<int> updateExpectsLoss;
+
+// The launcher of a start with one job option: a small banner that waits for the frame, opens
+// the job's window and ends the program when that job is over.
+class SingleTool : public QDialog {
+    Q_OBJECT
+public:
+    explicit SingleTool(QWidget* parent = nullptr);
+
+public slots:
+    void recvData(int code);
+    void SystemSetButSlot();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void openJob();
+    // Closes the launcher and, with a text number, shows that warning before the program ends.
+    void finish(int warningText = -1);
+    void giveFrameBackAndFinish();
+    void jobUnavailable();
+
+    QLabel* banner_;
+    GetDeviceConfigThreadSingle* monitor_;
+    int screenWidth_;
+    int screenHeight_;
+    bool finishing_ = false;
+    QPointer<SystemSetWin> systemSetWin_;
+};

@@ -1,0 +1,95 @@
+#include "SystemSetWin.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "DeviceConfig.h"
+#include "HidCommands.h"
+#include "ToolSettings.h"
+
+int SystemSetWin::instanceFlag = 0;
+
+namespace {
+
+enum Text { Ok = 18, Title = 56 };
+constexpr int kSysSetJob = 12;
+
+struct ChoiceLayout {
+    const char* label;  // the host names are not translated
+    SystemSettingsRecord::Host host;
+    int y;
+};
+// The order also decides which choice counts when several were checked.
+constexpr ChoiceLayout kChoices[] = {
+    {"windows", SystemSettingsRecord::Windows, 25},  {"XP", SystemSettingsRecord::XP, 65},
+    {"Mac", SystemSettingsRecord::Mac, 105},         {"Linux", SystemSettingsRecord::Linux, 145},
+    {"Android", SystemSettingsRecord::Android, 185},
+};
+
+}  // namespace
+
+SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
+    instanceFlag = 1;
+    setMouseTracking(true);
+    setWindowTitle(toolSettings.text(Title));
+    setStyleSheet("QDialog{background-color:rgb(255,255,255);}");
+    for (const ChoiceLayout& layout : kChoices) {
+        auto* button = new QRadioButton(QString::fromLatin1(layout.label), this);
+        button->setGeometry(60, layout.y, 120, 25);
+        choices_.push_back({button, layout.host});
+    }
+    checkStoredChoice();
+
+    auto* ok = new QPushButton(toolSettings.text(Ok), this);
+    ok->setGeometry(60, 230, 80, 30);
+    connect(ok, &QPushButton::clicked, this, &SystemSetWin::checkChange);
+    resize(200, 270);
+
+    if (toolSettings.m_subToolEnable != kSysSetJob) {
+        setWindowModality(Qt::ApplicationModal);
+    }
+    show();
+}
+
+void SystemSetWin::checkStoredChoice() {
+    SystemSettingsRecord::Bytes bytes{};
+    HidSetWorkMode(kWorkModeTool);
+    HidReadMemory(SystemSettingsRecord::kAddress, bytes.data(), SystemSettingsRecord::kSize);
+    HidSetWorkMode(kWorkModeNormal);
+
+    const SystemSettingsRecord stored = SystemSettingsRecord::FromBytes(bytes);
+    // A frame without a record serves the first host; a tagged record with an unknown host
+    // shows no choice.
+    const SystemSettingsRecord::Host host =
+        stored.hasTag() ? stored.host() : SystemSettingsRecord::Windows;
+    for (const Choice& choice : choices_) {
+        if (choice.host == host) {
+            choice.button->setChecked(true);
+        }
+    }
+}
+
+SystemSettingsRecord::Host SystemSetWin::checkedHost() const {
+    for (const Choice& choice : choices_) {
+        if (choice.button->isChecked()) {
+            return choice.host;
+        }
+    }
+    return SystemSettingsRecord::None;
+}
+
+void SystemSetWin::checkChange() {
+    HidSetWorkMode(kWorkModeTool);
+    HidEraseMemory(SystemSettingsRecord::kAddress, kFlashEraseUnit);
+    const SystemSettingsRecord record = SystemSettingsRecord::Fresh(checkedHost());
+    HidWriteMemory(SystemSettingsRecord::kAddress, record.bytes().data(),
+                   SystemSettingsRecord::kSize);
+    HidSetWorkMode(kWorkModeNormal);
+    close();
+}
+
+void SystemSetWin::closeEvent(QCloseEvent* event) {
+    emit sendData(Closed);
+    event->accept();
+}

@@ -1,0 +1,193 @@
+#include "UiScript.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTextStream>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+constexpr int kTickMs = 50;
+constexpr int kStepTimeoutTicks = 10000 / kTickMs;
+
+void Say(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+QStringList ReadSteps(const QString& path) {
+    QFile file(path);
+    QStringList steps;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Say(QString("script: cannot open %1").arg(path));
+        return steps;
+    }
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (!line.isEmpty() && !line.startsWith('#')) {
+            steps.append(line);
+        }
+    }
+    return steps;
+}
+
+int KeyCode(const QString& name) {
+    if (name == "F1")
+        return Qt::Key_F1;
+    if (name == "Escape")
+        return Qt::Key_Escape;
+    if (name == "Return")
+        return Qt::Key_Return;
+    return 0;
+}
+
+QList<QWidget*> VisibleWidgets() {
+    QList<QWidget*> visible;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->isVisible()) {
+            visible.append(widget);
+        }
+    }
+    return visible;
+}
+
+}  // namespace
+
+void UiScript::StartFromEnvironment() {
+    const QString path = qEnvironmentVariable("CORVANE_UI_SCRIPT");
+    if (path.isEmpty() && qEnvironmentVariableIsEmpty("CORVANE_UI_REPORT")) {
+        return;
+    }
+    new UiScript(path.isEmpty() ? QStringList() : ReadSteps(path), !path.isEmpty());
+}
+
+UiScript::UiScript(QStringList steps, bool runSteps) : QObject(qApp), steps_(std::move(steps)) {
+    if (runSteps && steps_.isEmpty()) {
+        Say("script: no steps");
+        QApplication::exit(3);
+    }
+    connect(&timer_, &QTimer::timeout, this, &UiScript::tick);
+    timer_.start(kTickMs);
+}
+
+void UiScript::tick() {
+    ++tickCount_;
+    reportNewWindows();
+    if (steps_.isEmpty()) {
+        return;
+    }
+    if (perform(steps_.first())) {
+        steps_.removeFirst();
+        stepStartTick_ = tickCount_;
+        return;
+    }
+    if (tickCount_ - stepStartTick_ > kStepTimeoutTicks) {
+        Say(QString("script: step not possible: %1").arg(steps_.first()));
+        steps_.clear();
+        QApplication::exit(3);
+    }
+}
+
+void UiScript::reportNewWindows() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || reported_.contains(widget)) {
+            continue;
+        }
+        reported_.insert(widget);
+        connect(widget, &QObject::destroyed, this, [this, widget] { reported_.remove(widget); });
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            Say(QString("message: %1").arg(box->text()));
+        } else {
+            Say(QString("shown: %1 \"%2\"")
+                    .arg(widget->metaObject()->className(), widget->windowTitle()));
+        }
+    }
+}
+
+QWidget* UiScript::visibleWindow(const QString& className) const {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->inherits(qPrintable(className))) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+bool UiScript::perform(const QString& step) {
+    const QString verb = step.section(' ', 0, 0);
+    const QString argument = step.section(' ', 1);
+    if (verb == "wait") {
+        return (tickCount_ - stepStartTick_) * kTickMs >= argument.toInt();
+    }
+    if (verb == "click") {
+        for (QWidget* widget : VisibleWidgets()) {
+            auto* button = qobject_cast<QAbstractButton*>(widget);
+            if (button != nullptr && button->isEnabled() && button->text() == argument) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (verb == "close") {
+        QWidget* window = visibleWindow(argument);
+        if (window == nullptr) {
+            return false;
+        }
+        window->close();
+        return true;
+    }
+    if (verb == "accept-message") {
+        auto* box = qobject_cast<QMessageBox*>(visibleWindow("QMessageBox"));
+        if (box == nullptr || box->buttons().isEmpty()) {
+            return false;
+        }
+        box->buttons().first()->click();
+        return true;
+    }
+    if (verb == "type") {
+        for (QWidget* widget : VisibleWidgets()) {
+            if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+                field->setFocus();
+                for (const QChar character : argument) {
+                    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+                    QApplication::sendEvent(field, &press);
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+    if (verb == "key") {
+        QWidget* target = QApplication::activeWindow();
+        if (target == nullptr) {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget* widget : windows) {
+                if (widget->isVisible()) {
+                    target = widget;
+                }
+            }
+        }
+        if (target == nullptr || KeyCode(argument) == 0) {
+            return false;
+        }
+        QKeyEvent press(QEvent::KeyPress, KeyCode(argument), Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        return true;
+    }
+    if (verb == "grab") {
+        QWidget* window = visibleWindow(argument.section(' ', 0, 0));
+        return window != nullptr && window->grab().save(argument.section(' ', 1));
+    }
+    Say(QString("script: unknown step: %1").arg(step));
+    steps_.clear();
+    QApplication::exit(3);
+    return false;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+class QWidget;
+
+// Drives the program's own windows from a plain-text script for unattended runs (tests, demos,
+// screenshots) and reports every window and message that appears on standard output:
+//   shown: <class> "<title>"      message: <text>
+// Script steps, one a line ('#' starts a comment); each waits up to 10 s for its target:
+//   click <button text>      close <window class>      accept-message
+//   type <text>              key <F1|Escape|Return>    wait <ms>
+//   grab <window class> <file.png>
+// When a step cannot be done the program ends with exit code 3.
+class UiScript : public QObject {
+    Q_OBJECT
+public:
+    // Starts the script named by CORVANE_UI_SCRIPT, if any; the window report runs either way
+    // when CORVANE_UI_REPORT is set.
+    static void StartFromEnvironment();
+
+private:
+    UiScript(QStringList steps, bool runSteps);
+    void tick();
+    void reportNewWindows();
+    // True when the step is done; false to try again on the next tick.
+    bool perform(const QString& step);
+    QWidget* visibleWindow(const QString& className) const;
+
+    QTimer timer_;
+    QStringList steps_;
+    int stepStartTick_ = 0;
+    int tickCount_ = 0;
+    QSet<QWidget*> reported_;
+};

@@ -1,0 +1,78 @@
+// corvane: the touch frame's setting tool. With one job option it opens only that job through the
+// launcher; with nothing but a language argument it stores the language and ends.
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTextCodec>
+
+#include "GetLanguage.h"
+#include "LanguageTexts.h"
+#include "SingleTool.h"
+#include "ToolSettings.h"
+#include "UiScript.h"
+#include "UserSettingsFile.h"
+
+namespace {
+
+// The per-user data folder is the working folder: the language file and Corvane.bat live there.
+void EnterDataFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    QDir::setCurrent(folder);
+    qDebug() << folder;
+}
+
+// The first start takes the language file shipped beside the program; a copy the data folder
+// already has is never overwritten.
+void CopyLanguageFile() {
+    const QString name = QString::fromLatin1(LanguageTexts::kFileName);
+    const QString shipped = QApplication::applicationDirPath() + "/" + name;
+    if (!QFile::exists(name) && QFile::exists(shipped) && QFile::copy(shipped, name)) {
+        qDebug() << "copied:" << shipped;
+    }
+}
+
+// A start with only a language argument: byte 0 of Corvane.bat takes the language, the other
+// nine bytes keep their values.
+int StoreLanguage(int languageCount) {
+    UserSettingsFile::Read();
+    UserSettingsFile::block()[0] =
+        toolSettings.m_languageNum < languageCount ? toolSettings.m_languageNum : 0;
+    UserSettingsFile::Rewrite();
+    return 0;
+}
+
+int RunFullTool() {
+    qWarning(
+        "The full tool window is not part of this build yet; start with a job option "
+        "such as -sysset.");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    EnterDataFolder();
+    CopyLanguageFile();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF8"));
+
+    const int languageCount = GetLanguage(argc, argv);
+    QApplication::setFont(toolSettings.m_font);
+    if (LanguageFound() && !OptionFound()) {
+        return StoreLanguage(languageCount);
+    }
+    qDebug("m_subToolEnable = %d, m_languageNum = %d", toolSettings.m_subToolEnable,
+           toolSettings.m_languageNum);
+    if (toolSettings.m_subToolEnable == 0) {
+        return RunFullTool();
+    }
+    SingleTool launcher;
+    launcher.show();
+    UiScript::StartFromEnvironment();
+    return app.exec();
+}
