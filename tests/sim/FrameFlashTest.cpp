@@ -1,13 +1,14 @@
 #include "FrameFlash.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "TempFolder.h"
 
 namespace framesim {
 namespace {
@@ -119,13 +120,7 @@ TEST(FrameFlash, RevisionMovesWithEveryChange) {
 
 class FlashFile : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/frameflash-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        path_ = folder_ + "/flash.bin";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void SetUp() override { ASSERT_TRUE(folder_.made()); }
 
     void writeFile(const std::vector<std::uint8_t>& bytes) {
         std::ofstream(path_, std::ios::binary)
@@ -137,8 +132,8 @@ protected:
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    std::string folder_;
-    std::string path_;
+    TempFolder folder_;
+    const std::string path_ = folder_.file("flash.bin");
 };
 
 TEST_F(FlashFile, SavedFlashLoadsBackUnchanged) {
@@ -198,10 +193,10 @@ TEST_F(FlashFile, BadFileGivesAReasonAndAnErasedFlash) {
 TEST_F(FlashFile, MissingFileOrFolderIsAnErrorNotACrash) {
     FrameFlash flash;
     std::string error;
-    EXPECT_FALSE(flash.load(folder_ + "/none.bin", error));
+    EXPECT_FALSE(flash.load(folder_.file("none.bin"), error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
     error.clear();
-    EXPECT_FALSE(flash.save(folder_ + "/no/such/folder/flash.bin", error));
+    EXPECT_FALSE(flash.save(folder_.file("no/such/folder/flash.bin"), error));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 

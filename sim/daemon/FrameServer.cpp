@@ -1,0 +1,204 @@
+#include "FrameServer.h"
+
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+namespace framesim {
+
+namespace {
+
+bool makeAddress(const std::string& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+void report(const std::string& line) {
+    std::cerr << "framesim: " << line << std::endl;
+}
+
+}  // namespace
+
+FrameServer::FrameServer(FrameService& service, FlashKeeper& keeper, std::string socketPath)
+    : service_(service), keeper_(keeper), socketPath_(std::move(socketPath)) {}
+
+FrameServer::~FrameServer() {
+    for (Client& client : clients_) {
+        ::close(client.fd);
+    }
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        ::unlink(socketPath_.c_str());
+    }
+}
+
+bool FrameServer::listen(std::string& error) {
+    sockaddr_un address;
+    if (!makeAddress(socketPath_, address)) {
+        error = "socket path is empty or too long: " + socketPath_;
+        return false;
+    }
+    struct stat existing;
+    if (::lstat(socketPath_.c_str(), &existing) == 0) {
+        if (!S_ISSOCK(existing.st_mode)) {
+            error = socketPath_ + " exists and is not a socket";
+            return false;
+        }
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool answered =
+            ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        ::close(probe);
+        if (answered) {
+            error = "another framesim already serves " + socketPath_;
+            return false;
+        }
+        ::unlink(socketPath_.c_str());  // left behind by a daemon that did not end cleanly
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(fd, 16) != 0) {
+        error = "cannot listen on " + socketPath_ + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    listenFd_ = fd;
+    return true;
+}
+
+void FrameServer::run(int signalFd) {
+    bool signalled = false;
+    while (!signalled && !service_.stopRequested()) {
+        std::vector<pollfd> fds = {{listenFd_, POLLIN, 0}, {signalFd, POLLIN, 0}};
+        for (const Client& client : clients_) {
+            fds.push_back(
+                {client.fd, static_cast<short>(POLLIN | (client.out.empty() ? 0 : POLLOUT)), 0});
+        }
+        const int ready = ::poll(fds.data(), fds.size(), keeper_.waitMs(FlashKeeper::Clock::now()));
+        if (ready < 0 && errno != EINTR) {
+            report(std::string("poll failed: ") + std::strerror(errno));
+            break;
+        }
+        signalled = ready > 0 && (fds[1].revents & POLLIN) != 0;
+        std::size_t index = 2;
+        for (auto it = clients_.begin(); it != clients_.end() && ready > 0; ++index) {
+            const short events = fds[index].revents;
+            std::string why;
+            bool keep = (events & (POLLIN | POLLHUP | POLLERR)) == 0 || readRequests(*it, why);
+            keep = writeReplies(*it, why) && keep;
+            if (keep) {
+                ++it;
+            } else {
+                drop(*it, why);
+                it = clients_.erase(it);
+            }
+        }
+        if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+            acceptClients();
+        }
+        saveFlash(keeper_.tick(FlashKeeper::Clock::now()));
+    }
+    saveFlash(keeper_.flush());
+}
+
+void FrameServer::acceptClients() {
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            return;
+        }
+        clients_.push_back({fd, nextClientId_++, {}, {}, {}});
+        service_.connected();
+    }
+}
+
+bool FrameServer::readRequests(Client& client, std::string& why) {
+    std::uint8_t chunk[4096];
+    bool hungUp = false;
+    while (!hungUp) {
+        const ssize_t n = ::recv(client.fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+        if (n > 0) {
+            client.in.insert(client.in.end(), chunk, chunk + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        }
+        // Hung up: the requests that arrived whole before it are still carried out.
+        hungUp = true;
+    }
+    wire::Bytes request;
+    wire::Bytes reply;
+    for (;;) {
+        const wire::Take taken = wire::takeMessage(client.in, request);
+        if (taken == wire::Take::Malformed) {
+            why = "message length out of range";
+            return false;
+        }
+        if (taken == wire::Take::NeedMore) {
+            break;
+        }
+        if (!service_.handle(client.peer, request, reply, why)) {
+            return false;
+        }
+        const wire::Bytes message = wire::frameMessage(reply);
+        client.out.insert(client.out.end(), message.begin(), message.end());
+    }
+    return !hungUp;
+}
+
+bool FrameServer::writeReplies(Client& client, std::string& why) {
+    while (!client.out.empty()) {
+        const ssize_t n =
+            ::send(client.fd, client.out.data(), client.out.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            client.out.erase(client.out.begin(), client.out.begin() + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        }
+        return false;  // the client went away
+    }
+    if (client.out.size() > kMaxPendingOutput) {
+        why = "does not read its replies";
+        return false;
+    }
+    return true;
+}
+
+void FrameServer::drop(Client& client, const std::string& why) {
+    if (!why.empty()) {
+        report("connection " + std::to_string(client.id) + ": " + why + "; closing it");
+    }
+    service_.disconnected(client.peer);
+    ::close(client.fd);
+}
+
+void FrameServer::saveFlash(const std::string& error) {
+    if (!error.empty()) {
+        report(error);
+    }
+}
+
+}  // namespace framesim

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "FlashKeeper.h"
+#include "FrameService.h"
+#include "Wire.h"
+
+namespace framesim {
+
+// The daemon's socket side: accepts any number of connections on a Unix socket, passes their
+// requests to the service, and keeps the flash file up to date. One thread, one poll loop.
+class FrameServer {
+public:
+    FrameServer(FrameService& service, FlashKeeper& keeper, std::string socketPath);
+    ~FrameServer();
+    FrameServer(const FrameServer&) = delete;
+    FrameServer& operator=(const FrameServer&) = delete;
+
+    // Binds the socket. Refuses a path where another daemon answers or that is not a socket.
+    bool listen(std::string& error);
+    // Serves until a stop command or until `signalFd` (a signalfd) becomes readable, then saves
+    // the flash.
+    void run(int signalFd);
+
+private:
+    // A client that does not read its replies is dropped once this much waits for it.
+    static constexpr std::size_t kMaxPendingOutput = 1 << 20;
+
+    struct Client {
+        int fd;
+        int id;
+        wire::Bytes in;
+        wire::Bytes out;
+        FrameService::Peer peer;
+    };
+
+    void acceptClients();
+    // False when the client is to be dropped; `why` is empty for an ordinary hang-up.
+    bool readRequests(Client& client, std::string& why);
+    bool writeReplies(Client& client, std::string& why);
+    void drop(Client& client, const std::string& why);
+    void saveFlash(const std::string& error);
+
+    FrameService& service_;
+    FlashKeeper& keeper_;
+    std::string socketPath_;
+    int listenFd_ = -1;
+    int nextClientId_ = 1;
+    std::list<Client> clients_;
+};
+
+}  // namespace framesim

@@ -1,0 +1,114 @@
+// The hid_* functions as a client of the framesim daemon: each open handle is a connection of
+// its own, and so a session of its own with its own pending replies.
+
+#include <algorithm>
+
+#include "HidBackend.h"
+#include "SocketPath.h"
+#include "WireClient.h"
+
+namespace framesim {
+
+namespace {
+
+using wire::Bytes;
+
+class SocketConnection : public HidConnection {
+public:
+    explicit SocketConnection(std::unique_ptr<wire::WireClient> client)
+        : client_(std::move(client)) {}
+
+    int sendFeature(const std::uint8_t* data, std::size_t length) override {
+        if (length > kMaxReport) {
+            return -1;
+        }
+        return call(wire::makeRequest(wire::kSendFeature, data, length)).first;
+    }
+
+    int getFeature(std::uint8_t* data, std::size_t length) override {
+        Bytes request = wire::makeRequest(wire::kGetFeature);
+        wire::putU16(request, static_cast<std::uint16_t>(std::min(length, kMaxReport)));
+        request.push_back(data[0]);
+        const auto [result, report] = call(request);
+        if (result < 0 || static_cast<std::size_t>(result) != report.size()) {
+            return -1;
+        }
+        std::copy(report.begin(), report.end(), data);
+        return result;
+    }
+
+    bool alive() override { return call(wire::makeRequest(wire::kAlive)).first == 1; }
+
+private:
+    static constexpr std::size_t kMaxReport = 64;
+
+    // The daemon's result and data; -1 when the daemon cannot be reached.
+    std::pair<int, Bytes> call(const Bytes& request) {
+        std::int32_t result = -1;
+        Bytes data;
+        if (!client_->call(request, result, data)) {
+            return {-1, {}};
+        }
+        return {result, data};
+    }
+
+    std::unique_ptr<wire::WireClient> client_;
+};
+
+class SocketBackend : public HidBackend {
+public:
+    // Without a daemon there are simply no frames; the library itself is always ready.
+    bool init() override { return true; }
+
+    std::vector<DeviceEntry> enumerate() override {
+        wire::WireClient client;
+        std::int32_t count = 0;
+        Bytes data;
+        std::vector<DeviceEntry> entries;
+        if (!client.connect(defaultSocketPath()) ||
+            !client.call(wire::makeRequest(wire::kEnumerate), count, data)) {
+            return entries;
+        }
+        std::size_t at = 0;
+        DeviceEntry entry;
+        while (static_cast<std::int32_t>(entries.size()) < count &&
+               wire::getEntry(data, at, entry)) {
+            entries.push_back(entry);
+        }
+        return entries;
+    }
+
+    std::unique_ptr<HidConnection> openPath(const std::string& path, DeviceEntry& entry) override {
+        return open(wire::makeRequest(wire::kOpenPath, path.data(), path.size()), entry);
+    }
+
+    std::unique_ptr<HidConnection> openIds(std::uint16_t vendorId, std::uint16_t productId,
+                                           DeviceEntry& entry) override {
+        Bytes request = wire::makeRequest(wire::kOpenIds);
+        wire::putU16(request, vendorId);
+        wire::putU16(request, productId);
+        return open(request, entry);
+    }
+
+private:
+    static std::unique_ptr<HidConnection> open(const Bytes& request, DeviceEntry& entry) {
+        auto client = std::make_unique<wire::WireClient>();
+        std::int32_t result = -1;
+        Bytes data;
+        std::size_t at = 0;
+        if (!client->connect(defaultSocketPath()) || !client->call(request, result, data) ||
+            result != 0 || !wire::getEntry(data, at, entry)) {
+            return nullptr;
+        }
+        return std::make_unique<SocketConnection>(std::move(client));
+    }
+};
+
+}  // namespace
+
+HidBackend& hidBackend() {
+    static SocketBackend backend;
+    return backend;
+}
+
+}  // namespace framesim

@@ -1,0 +1,284 @@
+// framesim as its own process, reached through libhidapi-framesim.so as a program would.
+
+#include <gtest/gtest.h>
+#include <hidapi.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DaemonProcess.h"
+#include "FrameRequests.h"
+#include "TempFolder.h"
+
+namespace framesim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class FramesimDaemon : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.made());
+        setenv("FRAMESIM_SOCKET", socket_.c_str(), 1);
+        daemon_ = std::make_unique<DaemonProcess>(folder_.path(), socket_, flash_);
+        ASSERT_TRUE(daemon_->start()) << daemon_->log();
+    }
+    // The daemon ends before its folder goes.
+    void TearDown() override { daemon_.reset(); }
+
+    void control(const std::vector<std::string>& args) {
+        std::string output;
+        ASSERT_EQ(daemon_->control(args, output), 0) << output;
+    }
+    static hid_device* openFrame() { return hid_open_path("framesim:frame0"); }
+    // One command and its matching reply; an empty report when either transfer fails.
+    static Report exchange(hid_device* dev, const Report& request) {
+        Report reply = replyBuffer();
+        if (hid_send_feature_report(dev, request.data(), request.size()) != 64 ||
+            hid_get_feature_report(dev, reply.data(), reply.size()) != 64) {
+            return Report{};
+        }
+        return reply;
+    }
+    static std::vector<std::uint8_t> readMemory(hid_device* dev, std::uint32_t address,
+                                                std::uint32_t count) {
+        const Report reply = exchange(dev, memoryRequest(10, address, count));
+        EXPECT_EQ(reply[1], 10);
+        EXPECT_EQ(reply[2], 0);
+        return {reply.begin() + 3, reply.begin() + 3 + count};
+    }
+    static void store(hid_device* dev, std::uint32_t address, std::vector<std::uint8_t> data) {
+        EXPECT_EQ(exchange(dev, memoryRequest(12, address, 4096))[2], 0);
+        EXPECT_EQ(exchange(dev, memoryRequest(11, address, data.size(), data))[2], 0);
+    }
+
+    TempFolder folder_;
+    const std::string socket_ = folder_.file("frame.sock");
+    const std::string flash_ = folder_.file("state/flash.bin");
+    std::unique_ptr<DaemonProcess> daemon_;
+};
+
+TEST_F(FramesimDaemon, FrameEnumeratesAndAnswersThroughTheLibrary) {
+    ASSERT_EQ(hid_init(), 0);
+    hid_device_info* devices = hid_enumerate(0x0483, 0);
+    ASSERT_NE(devices, nullptr);
+    EXPECT_STREQ(devices->path, "framesim:frame0");
+    EXPECT_EQ(devices->product_id, 0x2013);
+    EXPECT_EQ(devices->usage_page, 0xFF00);
+    EXPECT_EQ(devices->usage, 1);
+    EXPECT_EQ(devices->bus_type, HID_API_BUS_USB);
+    EXPECT_EQ(devices->next, nullptr);
+    hid_free_enumeration(devices);
+
+    hid_device* dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(readMemory(dev, 0x11000, 4), (std::vector<std::uint8_t>{0x0E, 0x00, 0x02, 0x01}));
+
+    // A 640-byte image piece comes as eleven data replies.
+    ASSERT_EQ(hid_send_feature_report(dev, request(0, {1, 0, 0, 0, 0x80, 0x02}).data(), 64), 64);
+    for (int i = 0; i < 11; ++i) {
+        Report reply = replyBuffer();
+        ASSERT_EQ(hid_get_feature_report(dev, reply.data(), reply.size()), 64);
+        EXPECT_EQ(reply[1], 0);
+    }
+    Report idle = replyBuffer();
+    ASSERT_EQ(hid_get_feature_report(dev, idle.data(), idle.size()), 64);
+    EXPECT_EQ(idle[1], kIdleCode);
+
+    // Each handle is a session of its own.
+    hid_device* second = hid_open(0x0483, 0x2013, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(hid_send_feature_report(dev, request(21).data(), 64), 64);
+    EXPECT_EQ(exchange(second, request(13))[1], 13);
+    Report mine = replyBuffer();
+    ASSERT_EQ(hid_get_feature_report(dev, mine.data(), mine.size()), 64);
+    EXPECT_EQ(mine[1], 21);
+    hid_close(second);
+    hid_close(dev);
+}
+
+TEST_F(FramesimDaemon, FlashSurvivesRestartsAndAKill) {
+    hid_device* dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    store(dev, 0x18000, {1, 2, 3, 4});
+    hid_close(dev);
+    EXPECT_EQ(daemon_->stop(SIGTERM), 0) << daemon_->log();
+    ASSERT_TRUE(daemon_->start()) << daemon_->log();
+
+    dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(readMemory(dev, 0x18000, 4), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(readMemory(dev, 0x14000, 4), (std::vector<std::uint8_t>{'F', 'I', 'C', 'A'}));
+
+    // A change reaches the file soon, without a clean stop.
+    store(dev, 0x18000, {5, 6});
+    hid_close(dev);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    daemon_->stop(SIGKILL);
+    ASSERT_TRUE(daemon_->start()) << daemon_->log();
+    dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(readMemory(dev, 0x18000, 4), (std::vector<std::uint8_t>{5, 6, 0xFF, 0xFF}));
+    hid_close(dev);
+}
+
+TEST_F(FramesimDaemon, HandleOpenedBeforeUnplugStaysDead) {
+    hid_device* old = openFrame();
+    ASSERT_NE(old, nullptr);
+    control({"unplug"});
+    Report reply = replyBuffer();
+    EXPECT_EQ(hid_send_feature_report(old, request(13).data(), 64), -1);
+    EXPECT_EQ(hid_get_feature_report(old, reply.data(), reply.size()), -1);
+    EXPECT_EQ(hid_enumerate(0, 0), nullptr);
+    EXPECT_EQ(openFrame(), nullptr);
+    std::string status;
+    EXPECT_EQ(daemon_->control({"status"}, status), 0);
+    EXPECT_NE(status.find("present: no"), std::string::npos) << status;
+
+    control({"plug"});
+    EXPECT_EQ(hid_send_feature_report(old, request(13).data(), 64), -1);
+    unsigned char input[64];
+    EXPECT_EQ(hid_read_timeout(old, input, sizeof(input), 0), -1);
+    hid_device* fresh = openFrame();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(exchange(fresh, request(13))[2], 0);
+    hid_close(fresh);
+    hid_close(old);
+}
+
+TEST_F(FramesimDaemon, FaultsFromTheCommandLine) {
+    hid_device* dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    control({"fault", "refuse", "1", "9"});
+    EXPECT_EQ(exchange(dev, request(13))[2], 9);
+    EXPECT_EQ(exchange(dev, request(13))[2], 0);
+
+    control({"fault", "wrong-echo", "1"});
+    EXPECT_EQ(exchange(dev, request(21))[1], 21 ^ 0x40);
+    Report reply = replyBuffer();
+    ASSERT_EQ(hid_get_feature_report(dev, reply.data(), reply.size()), 64);
+    EXPECT_EQ(reply[1], 21);
+
+    control({"fault", "fail-read", "1"});
+    ASSERT_EQ(hid_send_feature_report(dev, request(13).data(), 64), 64);
+    EXPECT_EQ(hid_get_feature_report(dev, reply.data(), reply.size()), -1);
+    EXPECT_EQ(hid_get_feature_report(dev, reply.data(), reply.size()), 64);
+
+    control({"fault", "fail-write", "1"});
+    EXPECT_EQ(hid_send_feature_report(dev, request(13).data(), 64), -1);
+    hid_close(dev);
+
+    std::string output;
+    EXPECT_NE(daemon_->control({"fault", "refuse", "many"}, output), 0);
+    EXPECT_NE(output.find("commands:"), std::string::npos) << output;
+}
+
+// Sends raw bytes on a connection of its own and tells whether the daemon then hung up.
+bool daemonHangsUpAfter(const std::string& socketPath, const std::vector<std::uint8_t>& bytes) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const timeval timeout{3, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    bool hungUp = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(bytes.size())) {
+        std::uint8_t answer[64];
+        hungUp = ::recv(fd, answer, sizeof(answer), 0) == 0;
+    }
+    ::close(fd);
+    return hungUp;
+}
+
+TEST_F(FramesimDaemon, MalformedMessageEndsOnlyItsConnection) {
+    hid_device* dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    const std::vector<std::uint8_t> cases[] = {
+        {0xFF, 0xFF, 0xFF, 0xFF, 'E'},     // length far beyond any message
+        {0x00, 0x00, 0x00, 0x00},          // empty message
+        {0x02, 0x00, 0x00, 0x00, 'Z', 0},  // unknown kind
+        {0x02, 0x00, 0x00, 0x00, 'G', 0},  // arguments cut short
+    };
+    for (const auto& bytes : cases) {
+        EXPECT_TRUE(daemonHangsUpAfter(socket_, bytes));
+    }
+    EXPECT_NE(daemon_->log().find("closing it"), std::string::npos) << daemon_->log();
+    EXPECT_EQ(exchange(dev, request(13))[1], 13);
+    hid_close(dev);
+}
+
+TEST_F(FramesimDaemon, DaemonGoneMeansFailedTransfersNotAHang) {
+    hid_device* dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    daemon_->stop(SIGKILL);
+    const auto start = Clock::now();
+    Report reply = replyBuffer();
+    EXPECT_EQ(hid_send_feature_report(dev, request(13).data(), 64), -1);  // and no SIGPIPE
+    EXPECT_EQ(hid_get_feature_report(dev, reply.data(), reply.size()), -1);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    hid_close(dev);
+
+    EXPECT_EQ(hid_init(), 0);
+    EXPECT_EQ(hid_enumerate(0, 0), nullptr);
+    EXPECT_EQ(openFrame(), nullptr);
+}
+
+TEST_F(FramesimDaemon, SecondDaemonOrForeignFileOnTheSocketIsRefused) {
+    std::string output;
+    EXPECT_EQ(daemon_->control({"serve", "--flash", folder_.file("other.bin")}, output), 1);
+    EXPECT_NE(output.find("already serves"), std::string::npos) << output;
+    EXPECT_EQ(daemon_->control({"status"}, output), 0) << output;
+
+    const std::string file = folder_.file("plain-file");
+    std::ofstream(file) << "not a socket";
+    DaemonProcess onFile(folder_.path(), file, folder_.file("other.bin"));
+    EXPECT_EQ(onFile.control({"serve", "--flash", folder_.file("other.bin")}, output), 1);
+    EXPECT_NE(output.find("not a socket"), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+}
+
+TEST(FramesimLibrary, ExportsEveryFunctionOfTheSystemHidapi) {
+    // Every function that nm lists as defined (T) in a shared library.
+    auto functions = [](const std::string& library) {
+        std::vector<std::string> names;
+        FILE* pipe = popen(("nm -D --defined-only " + library).c_str(), "r");
+        char line[512];
+        while (pipe != nullptr && fgets(line, sizeof(line), pipe) != nullptr) {
+            char type = 0;
+            char name[256] = {};
+            if (std::sscanf(line, "%*s %c %255s", &type, name) == 2 && type == 'T') {
+                names.push_back(name);
+            }
+        }
+        if (pipe != nullptr) {
+            pclose(pipe);
+        }
+        return names;
+    };
+    const std::vector<std::string> system = functions(SYSTEM_HIDAPI_LIBRARY);
+    const std::vector<std::string> ours = functions(FRAMESIM_HIDAPI_LIBRARY);
+    ASSERT_GE(system.size(), 20u) << "nm found too little in " << SYSTEM_HIDAPI_LIBRARY;
+    for (const std::string& name : system) {
+        EXPECT_NE(std::find(ours.begin(), ours.end(), name), ours.end()) << name << " missing";
+    }
+    for (const std::string& name : ours) {
+        EXPECT_EQ(name.rfind("hid_", 0), 0u) << name << " should not be exported";
+    }
+}
+
+}  // namespace
+}  // namespace framesim
