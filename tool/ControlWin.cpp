@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegExpValidator>
+#include <algorithm>
 
 #include "ToolSettings.h"
 
@@ -42,7 +43,14 @@ ControlWin::ControlWin(int promptKind, QWidget* parent) : QDialog(parent), promp
     cancel->setGeometry(180, 120, 100, 30);
     connect(cancel, &QPushButton::clicked, this, &ControlWin::close);
 
-    resize(300, 160);
+    // The layout is 300 pixels wide; with a large font or a long translation the window grows so
+    // the prompt and the error text are never cut off.
+    const int textWidth =
+        std::max(promptLabel_->sizeHint().width(), errorLabel_->sizeHint().width());
+    const int windowWidth = std::max(300, 20 + textWidth + 20);
+    promptLabel_->resize(windowWidth - 20, 30);
+    errorLabel_->resize(windowWidth - 20, 30);
+    resize(windowWidth, 160);
     show();
 }
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QLabel>
+#include <QPainter>
 #include <thread>
 
 #include "GetDeviceConfigThreadSingle.h"
@@ -56,6 +57,16 @@ SingleTool::SingleTool(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     monitor_ = new GetDeviceConfigThreadSingle(this);
     connect(monitor_, &GetDeviceConfigThreadSingle::sendData, this, &SingleTool::recvData);
     monitor_->start(QThread::InheritPriority);
+}
+
+// The window itself is transparent; the banner sits on a white panel with rounded corners so it
+// reads on any desktop.
+void SingleTool::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0, 38, 102));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 8, 8);
 }
 
 void SingleTool::recvData(int code) {
@@ -159,11 +170,20 @@ void SingleTool::finish(int warningText) {
     box.exec();
 }
 
-void SingleTool::closeEvent(QCloseEvent* event) {
+// Also when the program ends without the launcher being closed first.
+SingleTool::~SingleTool() {
+    stopMonitor();
+}
+
+void SingleTool::stopMonitor() {
     if (monitor_->isRunning()) {
         monitor_->stopFlag = 1;
         monitor_->wait();
     }
+}
+
+void SingleTool::closeEvent(QCloseEvent* event) {
+    stopMonitor();
     CloseHidDevice();
     event->accept();
 }

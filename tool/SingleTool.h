@@ -21,6 +21,7 @@ class SingleTool : public QDialog {
     Q_OBJECT
 public:
     explicit SingleTool(QWidget* parent = nullptr);
+    ~SingleTool() override;
 
 public slots:
     void recvData(int code);
@@ -28,12 +29,14 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void openJob();
     // Closes the launcher and, with a text number, shows that warning before the program ends.
     void finish(int warningText = -1);
     void giveFrameBackAndFinish();
+    void stopMonitor();
     void jobUnavailable();
 
     QLabel* banner_;

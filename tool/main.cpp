@@ -29,7 +29,7 @@ void EnterDataFolder() {
 // already has is never overwritten.
 void CopyLanguageFile() {
     const QString name = QString::fromLatin1(LanguageTexts::kFileName);
-    const QString shipped = QApplication::applicationDirPath() + "/" + name;
+    const QString shipped = QCoreApplication::applicationDirPath() + "/" + name;
     if (!QFile::exists(name) && QFile::exists(shipped) && QFile::copy(shipped, name)) {
         qDebug() << "copied:" << shipped;
     }
@@ -52,20 +52,30 @@ int RunFullTool() {
     return 2;
 }
 
-}  // namespace
+// A start with a language argument and no job option only stores the language: it needs no
+// display, so it also works where no desktop session is up yet.
+bool IsLanguageOnlyStart(int argc, char** argv) {
+    bool language = false;
+    for (int i = 1; i < argc; ++i) {
+        if (JobOfOption(argv[i]) != 0) {
+            return false;
+        }
+        language = language || LanguageOfArgument(argv[i]) >= 0;
+    }
+    return language;
+}
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvane"));
+int Start(int argc, char** argv) {
+    QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     EnterDataFolder();
     CopyLanguageFile();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF8"));
 
     const int languageCount = GetLanguage(argc, argv);
-    QApplication::setFont(toolSettings.m_font);
     if (LanguageFound() && !OptionFound()) {
         return StoreLanguage(languageCount);
     }
+    QApplication::setFont(toolSettings.m_font);
     qDebug("m_subToolEnable = %d, m_languageNum = %d", toolSettings.m_subToolEnable,
            toolSettings.m_languageNum);
     if (toolSettings.m_subToolEnable == 0) {
@@ -74,5 +84,16 @@ int main(int argc, char** argv) {
     SingleTool launcher;
     launcher.show();
     UiScript::StartFromEnvironment();
-    return app.exec();
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (IsLanguageOnlyStart(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return Start(argc, argv);
+    }
+    QApplication app(argc, argv);
+    return Start(argc, argv);
 }

@@ -92,7 +92,12 @@ TEST_F(ControlWinTest, PromptFollowsTheKindAndCancelSendsNothing) {
     EXPECT_FALSE(unlock.isVisible());
     EXPECT_EQ(reports.count(), 0);
     EXPECT_EQ(lockState, 1);
-    EXPECT_EQ(unlock.size(), QSize(300, 160));
+    // At least the fixed 300 x 160, and wide enough that no text is cut off.
+    EXPECT_EQ(unlock.height(), 160);
+    EXPECT_GE(unlock.width(), 300);
+    for (auto* label : unlock.findChildren<QLabel*>()) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
 }
 
 }  // namespace
