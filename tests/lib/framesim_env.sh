@@ -1,0 +1,62 @@
+# Sourced by end-to-end tests: a private framesim daemon and the environment that makes an
+# unchanged program reach it. Everything lives in a temporary folder removed on exit, and the
+# daemon is always stopped.
+#   framesim_setup FRAMESIM STANDIN   prepares $work, $socket, $flash and $preload
+#   framesim_start [serve options]    starts the daemon and waits for its socket
+#   framesim_stop                     stops it (flash saved)
+#   framesim_ctl WORDS...             a control command to the running daemon
+#   with_frame PROGRAM ARGS...        runs a program against the daemon
+#   flash_bytes ADDRESS COUNT         the saved flash at ADDRESS as hex bytes on one line
+#   fail TEXT                         ends the test with TEXT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+framesim_setup() {
+    framesim_bin=$1
+    standin=$2
+    work=$(mktemp -d)
+    socket=$work/frame.sock
+    flash=$work/flash.bin
+    daemon=
+    trap 'framesim_stop; rm -rf "$work"' EXIT
+    # A sanitizer runtime that the stand-in needs must come first in the preload list.
+    preload=$standin
+    for runtime in $(ldd "$standin" | awk '/lib(a|t|ub)san/ {print $3}'); do
+        preload="$runtime $preload"
+    done
+}
+
+framesim_start() {
+    "$framesim_bin" serve --socket "$socket" --flash "$flash" "$@" &
+    daemon=$!
+    for _ in $(seq 200); do
+        [ -S "$socket" ] && return 0
+        sleep 0.05
+    done
+    fail "framesim did not start"
+}
+
+framesim_stop() {
+    if [ -n "${daemon:-}" ]; then
+        kill "$daemon" 2>/dev/null
+        wait "$daemon" 2>/dev/null
+        daemon=
+    fi
+    return 0
+}
+
+framesim_ctl() {
+    "$framesim_bin" --socket "$socket" "$@" >/dev/null
+}
+
+with_frame() {
+    FRAMESIM_SOCKET=$socket LD_PRELOAD=$preload "$@"
+}
+
+# The flash file is an 8-byte magic and a 32-bit size, then the cells.
+flash_bytes() {
+    od -An -v -tx1 -j $((12 + $1)) -N "$2" "$flash" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+}

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The real corvane binary on the offscreen platform against a framesim daemon: start-up paths,
+# the launcher's reports and the system settings job.
+# Arguments: framesim binary, stand-in library, corvane binary.
+set -euo pipefail
+source "$(dirname "$0")/../lib/framesim_env.sh"
+framesim_setup "$1" "$2"
+corvane=$3
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_DATA_HOME=$work/data
+data=$XDG_DATA_HOME/Corvane
+mkdir -p "$data"
+
+# Runs corvane with a UI script (one step a line) and keeps its report in $out and its exit in $rc.
+run_corvane() {
+    local steps=$1
+    shift
+    printf '%s\n' "$steps" >"$work/script.txt"
+    set +e
+    out=$(CORVANE_UI_SCRIPT=$work/script.txt with_frame timeout 60 "$corvane" "$@" 2>"$work/stderr")
+    rc=$?
+    set -e
+}
+
+expect_line() {
+    grep -qxF "$1" <<<"$out" || fail "expected '$1' in: $out"
+}
+
+echo "== language-only start stores byte 0 and keeps the rest; the data folder's language file stays"
+printf '[LanguageType_0]\nname=A\n[LanguageType_1]\nname=B\n[LanguageType_2]\nname=C\n' >"$data/language.lang"
+printf '\x07\x42\x03\x04\x05\x06\x07\x08\x09\x0a' >"$data/Corvane.bat"
+timeout 30 "$corvane" -c 2>/dev/null || fail "language-only start did not exit 0"
+[ "$(od -An -tx1 "$data/Corvane.bat" | tr -d ' \n')" = "0242030405060708090a" ] ||
+    fail "Corvane.bat: $(od -An -tx1 "$data/Corvane.bat")"
+grep -q "name=C" "$data/language.lang" || fail "the data folder's language file was replaced"
+rm "$data/language.lang" "$data/Corvane.bat"
+
+echo "== no frame: the launcher says so and the program ends"
+run_corvane "accept-message" -sysset
+[ $rc -eq 0 ] || fail "exit $rc: $out"
+expect_line "message: Device not detected."
+[ -f "$data/language.lang" ] || fail "the shipped language file was not copied"
+
+framesim_start
+echo "== ready frame: System Set stores the chosen host"
+run_corvane "$(printf 'click Mac\nclick OK')" -sysset
+[ $rc -eq 0 ] || fail "exit $rc: $out"
+expect_line 'shown: SystemSetWin "System Set"'
+framesim_stop
+record=$(flash_bytes $((0x18000)) 26)
+[ "$record" = "46 49 43 41 05 00 01 00 04 00 0a 00 00 00 f0 00 00 00 06 00 00 00 00 00 00 00" ] ||
+    fail "system settings record: $record"
+
+echo "== closing System Set with the title-bar button stores nothing"
+rm -f "$flash"
+framesim_start
+run_corvane "close SystemSetWin" -sysset
+[ $rc -eq 0 ] || fail "exit $rc: $out"
+framesim_stop
+record=$(flash_bytes $((0x18000)) 4)
+[ "$record" = "ff ff ff ff" ] || fail "a record was stored: $record"
+echo "corvane end to end: ok"
