@@ -22,11 +22,10 @@ framesim_setup() {
     flash=$work/flash.bin
     daemon=
     trap 'framesim_stop; rm -rf "$work"' EXIT
+    # Under LeakSanitizer, ignore what Qt's platform integration keeps until exit.
+    export LSAN_OPTIONS=suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp
     # A sanitizer runtime that the stand-in needs must come first in the preload list.
-    preload=$standin
-    for runtime in $(ldd "$standin" | awk '/lib(a|t|ub)san/ {print $3}'); do
-        preload="$runtime $preload"
-    done
+    preload="$(ldd "$standin" | awk '/lib(a|t|ub)san/ {printf "%s ", $3}')$standin"
 }
 
 framesim_start() {

@@ -3,6 +3,16 @@
 
 #include <QApplication>
 
+// Under LeakSanitizer: Qt's platform integration keeps a few objects until exit on purpose.
+// The same list is in tests/lsan.supp for the programs that end-to-end tests start.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libqoffscreen.so\n"
+           "leak:libqxcb.so\n"
+           "leak:QWindowSystemInterface::handleScreenAdded\n"
+           "leak:QPlatformScreen::QPlatformScreen\n"
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
