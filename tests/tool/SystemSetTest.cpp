@@ -15,6 +15,12 @@ namespace {
 
 using Record = SystemSettingsRecord;
 
+void PutWord(Record::Bytes& bytes, int offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[offset + i] = std::uint8_t(value >> (8 * i));
+    }
+}
+
 TEST(SystemSettingsRecord, RangeRuleKeepsOnlyValuesTheFrameAccepts) {
     struct Case {
         std::uint8_t mode;
@@ -32,24 +38,16 @@ TEST(SystemSettingsRecord, RangeRuleKeepsOnlyValuesTheFrameAccepts) {
     for (const Case& c : cases) {
         Record::Bytes bytes{};
         bytes[9] = c.mode;
-        const auto put = [&bytes](int offset, std::uint32_t value) {
-            for (int i = 0; i < 4; ++i)
-                bytes[offset + i] = std::uint8_t(value >> (8 * i));
-        };
-        put(10, c.first);
-        put(14, c.second);
-        put(18, c.third);
+        PutWord(bytes, 10, c.first);
+        PutWord(bytes, 14, c.second);
+        PutWord(bytes, 18, c.third);
         Record record = Record::FromBytes(bytes);
         record.applyRangeRule();
         Record::Bytes expected = bytes;
         expected[9] = c.modeAfter;
-        const auto set = [&expected](int offset, std::uint32_t value) {
-            for (int i = 0; i < 4; ++i)
-                expected[offset + i] = std::uint8_t(value >> (8 * i));
-        };
-        set(10, c.firstAfter);
-        set(14, c.secondAfter);
-        set(18, c.thirdAfter);
+        PutWord(expected, 10, c.firstAfter);
+        PutWord(expected, 14, c.secondAfter);
+        PutWord(expected, 18, c.thirdAfter);
         EXPECT_EQ(record.bytes(), expected) << int(c.mode) << " " << c.first;
     }
 }
