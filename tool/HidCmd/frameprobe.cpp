@@ -40,7 +40,8 @@ int ReportOpenFailure(QTextStream& err) {
         default:
             err << "A touch frame is attached but could not be opened: access to its hidraw "
                    "device was denied or it lacks the vendor interface (usage page FF00, usage "
-                   "1). Install the udev rule from packaging/ or run as a user who may open it.\n";
+                   "1). Install packaging/70-touchframe.rules into /etc/udev/rules.d or run as a "
+                   "user who may open it.\n";
             return 2;
     }
 }
