@@ -54,6 +54,15 @@ ControlWin::ControlWin(int promptKind, QWidget* parent) : QDialog(parent), promp
     show();
 }
 
+ControlWin* ControlWin::OpenFor(QWidget* opener, QPointer<ControlWin>& current) {
+    if (instanceFlag != 0) {
+        instanceFlag = 0;
+        delete current;
+    }
+    current = new ControlWin(lockState == 1 ? 1 : 0, opener);
+    return current;
+}
+
 void ControlWin::OKSlot() {
     const QString entered = passwordField_->text();
     if (promptKind_ == 1 && entered == unlockPassword_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
@@ -17,6 +18,10 @@ public:
     static int instanceFlag;
 
     ControlWin(int promptKind, QWidget* parent);
+
+    // Opens the dialog that changes the current lock state, in place of the one current holds
+    // (deleted when the instance flag says one was made). current then holds the new dialog.
+    static ControlWin* OpenFor(QWidget* opener, QPointer<ControlWin>& current);
 
 signals:
     void sendData(int code);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <thread>
 
+#include "AdjustSignalWin.h"
 #include "GetDeviceConfigThreadSingle.h"
 #include "HidCmd.h"
 #include "HidCommands.h"
@@ -129,7 +130,9 @@ void SingleTool::recvData(int code) {
 
 void SingleTool::openJob() {
     const int job = toolSettings.m_subToolEnable;
-    if (job == SysSetJob) {
+    if (job == SignalJob) {
+        AdjustSignalButSlot();
+    } else if (job == SysSetJob) {
         SystemSetButSlot();
     } else {
         jobUnavailable();
@@ -140,6 +143,17 @@ void SingleTool::jobUnavailable() {
     qDebug("job %d has no window in this build", toolSettings.m_subToolEnable);
     HidSetWorkMode(kWorkModeNormal);
     finish();
+}
+
+void SingleTool::AdjustSignalButSlot() {
+    PauseOneMillisecond();
+    HidSetWorkMode(kWorkModeTool);
+    if (AdjustSignalWin::instanceFlag != 0) {
+        AdjustSignalWin::instanceFlag = 0;
+        delete adjustSignalWin_;
+    }
+    adjustSignalWin_ = new AdjustSignalWin(this);
+    connect(adjustSignalWin_, &AdjustSignalWin::sendToolData, this, &SingleTool::recvData);
 }
 
 void SingleTool::SystemSetButSlot() {

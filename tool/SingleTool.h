@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <atomic>
 
+class AdjustSignalWin;
 class GetDeviceConfigThreadSingle;
 class QLabel;
 class SystemSetWin;
@@ -25,6 +26,7 @@ public:
 
 public slots:
     void recvData(int code);
+    void AdjustSignalButSlot();
     void SystemSetButSlot();
 
 protected:
@@ -44,5 +46,6 @@ private:
     int screenWidth_;
     int screenHeight_;
     bool finishing_ = false;
+    QPointer<AdjustSignalWin> adjustSignalWin_;
     QPointer<SystemSetWin> systemSetWin_;
 };

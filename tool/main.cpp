@@ -1,5 +1,6 @@
-// corvane: the touch frame's setting tool. With one job option it opens only that job through the
-// launcher; with nothing but a language argument it stores the language and ends.
+// corvane: the touch frame's setting tool. Without an option it opens the full tool; with one
+// job option it opens only that job through the launcher; with nothing but a language argument it
+// stores the language and ends.
 
 #include <QApplication>
 #include <QDebug>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTextCodec>
 
+#include "AdjustSignal.h"
 #include "GetLanguage.h"
 #include "LanguageTexts.h"
 #include "SingleTool.h"
@@ -46,10 +48,10 @@ int StoreLanguage(int languageCount) {
 }
 
 int RunFullTool() {
-    qWarning(
-        "The full tool window is not part of this build yet; start with a job option "
-        "such as -sysset.");
-    return 2;
+    AdjustSignal window;
+    window.show();
+    UiScript::StartFromEnvironment();
+    return QApplication::exec();
 }
 
 // A start with a language argument and no job option only stores the language: it needs no

@@ -1,0 +1,537 @@
+#include "AdjustSignal.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextEdit>
+#include <thread>
+
+#include "CheckDeviceThread.h"
+#include "DeviceConfig.h"
+#include "GetImageThread.h"
+#include "HidCmd.h"
+#include "HidCommands.h"
+#include "ImageBuffers.h"
+#include "LanguageTexts.h"
+#include "SignalFlags.h"
+#include "SignalView.h"
+#include "SingleTool.h"
+#include "SystemSetWin.h"
+#include "ToolSettings.h"
+#include "UserSettingsFile.h"
+#include "WarningBox.h"
+
+namespace {
+
+enum Text {
+    ConnectText = 7,
+    DisconnectText = 8,
+    Welcome = 15,
+    DeviceNotDetected = 16,
+    DeviceDetected = 17,
+    NoValidRecord = 24,
+    AdjustFailed = 25,
+    AdjustSucceeded = 26,
+    CalibrationComplete = 27,
+    NeedsFirmwareUpdate = 38,
+    UpdateComplete = 40,
+    KeyCalibrationComplete = 52,
+    NoShortcutKey = 53,
+};
+
+struct JobButton {
+    int text;
+    void (AdjustSignal::*slot)();
+    double userY;     // share of the desktop height; below 0: hidden in the user layout
+    double serviceY;  // share of the desktop height in the service layout
+};
+// Connect stands apart at the bottom of the column.
+constexpr double kConnectY = 0.9;
+const JobButton kJobButtons[AdjustSignal::kJobCount] = {
+    {1, &AdjustSignal::AdjustSignalButSlot, 0.11, 0.11},
+    {2, &AdjustSignal::AdjustBoundaryButSlot, 0.18, 0.18},
+    {3, &AdjustSignal::CalibrateButSlot, 0.25, 0.25},
+    {4, &AdjustSignal::KeyCalibrateButSlot, 0.32, 0.32},
+    {5, &AdjustSignal::UpgradeButSlot, 0.39, 0.39},
+    {6, &AdjustSignal::SaveButSlot, -1, 0.605},
+    {ConnectText, &AdjustSignal::EnableButSlot, kConnectY, kConnectY},
+    {54, &AdjustSignal::SetButSlot, -1, 0.46},
+    {56, &AdjustSignal::SystemSetButSlot, 0.46, 0.53},
+};
+constexpr double kLanguageBoxUserY = 0.53;
+constexpr double kLanguageBoxServiceY = 0.68;
+
+constexpr int kKeySetFirstByte = 2;
+
+void PauseOneMillisecond() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+int TitleBarBottom(int height) {
+    return int(0.048 * height) + 1;
+}
+
+}  // namespace
+
+AdjustSignal::AdjustSignal(QWidget* parent) : SignalWindow(parent, Qt::Dialog) {
+    setWindowFlags(Qt::Window);
+    setWindowFlags(Qt::FramelessWindowHint);
+    init();
+
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    createTitleButtons();
+    identityLabel_ = new QLabel(
+        IdentityLine(HidVendorId(), HidProductId(), CheckDeviceThread::identityWord()), this);
+    identityLabel_->setGeometry(int(0.5 * screenWidth_), int(0.06 * screenHeight_),
+                                int(0.45 * screenWidth_), int(0.04 * screenHeight_));
+    identityLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    createView();
+    createJobButtons();
+
+    languageBox_ = new QComboBox(this);
+    languageBox_->addItems(languageNames_.isEmpty() ? QStringList{"English"} : languageNames_);
+    languageBox_->setCurrentIndex(toolSettings.m_languageNum);
+    languageBox_->setObjectName("LanguageBox");
+    connect(languageBox_, qOverload<int>(&QComboBox::activated), this,
+            &AdjustSignal::LanguageButSlot);
+
+    log_ = new QTextEdit(this);
+    log_->setGeometry(int(0.175 * screenWidth_ + 5), int(0.78 * screenHeight_),
+                      int(0.78 * screenWidth_ - 10), int(0.19 * screenHeight_));
+    QFont logFont(toolSettings.m_font.family(), toolSettings.m_font.pointSize() + 1);
+    log_->setFont(logFont);
+    log(Welcome);
+
+    monitor_ = new CheckDeviceThread(this);
+    connect(monitor_, &CheckDeviceThread::sendData, this, &AdjustSignal::recvData);
+    monitor_->start(QThread::InheritPriority);
+    worker_ = new GetImageThread(this);
+    connect(worker_, &GetImageThread::sendData, this, &AdjustSignal::recvData);
+
+    applyUserLayout();
+    retranslate();
+    resize(screenWidth_, screenHeight_);
+    move(0, 0);
+}
+
+AdjustSignal::~AdjustSignal() {
+    shutDown();
+}
+
+void AdjustSignal::init() {
+    initSignal("AdjustSignal");
+    reportState = -1;
+    updateExpectsLoss = 0;
+    languageNames_ = LanguageTexts::LanguageNames();
+    if (toolSettings.m_languageNum >= languageNames_.size()) {
+        toolSettings.m_languageNum = 0;
+        UserSettingsFile::block()[0] = 0;
+        UserSettingsFile::Rewrite();
+    }
+}
+
+void AdjustSignal::createTitleButtons() {
+    const int barHeight = TitleBarBottom(screenHeight_) - 2;
+    const int buttonWidth = 2 * barHeight;
+    minButton_ = new QPushButton("-", this);
+    exitButton_ = new QPushButton("X", this);
+    minButton_->setGeometry(screenWidth_ - 2 * buttonWidth - 12, 3, buttonWidth, barHeight - 2);
+    exitButton_->setGeometry(screenWidth_ - buttonWidth - 8, 3, buttonWidth, barHeight - 2);
+    connect(minButton_, &QPushButton::clicked, this, &AdjustSignal::MinButSlot);
+    connect(exitButton_, &QPushButton::clicked, this, &AdjustSignal::ExitButSlot);
+}
+
+void AdjustSignal::createJobButtons() {
+    for (int job = 0; job < kJobCount; ++job) {
+        auto* button = new QPushButton(this);
+        connect(button, &QPushButton::clicked, this, kJobButtons[job].slot);
+        jobButtons_[job] = button;
+    }
+}
+
+void AdjustSignal::placeJobButtons(bool service) {
+    const int x = 15;
+    const int width = int(0.13 * screenWidth_);
+    const int height = int(0.06 * screenHeight_);
+    for (int job = 0; job < kJobCount; ++job) {
+        const double y = service ? kJobButtons[job].serviceY : kJobButtons[job].userY;
+        QPushButton* button = jobButtons_[job];
+        button->setVisible(y >= 0);
+        const int buttonWidth = job == ConnectJob ? int(0.12 * screenWidth_) : width;
+        button->setGeometry(x, int(y * screenHeight_), buttonWidth, height);
+    }
+    const double boxY = service ? kLanguageBoxServiceY : kLanguageBoxUserY;
+    languageBox_->setGeometry(x, int(boxY * screenHeight_), width, int(0.04 * screenHeight_));
+}
+
+void AdjustSignal::applyUserLayout() {
+    SignalWindow::applyUserLayout();
+    placeJobButtons(false);
+}
+
+void AdjustSignal::applyServiceLayout() {
+    SignalWindow::applyServiceLayout();
+    placeJobButtons(true);
+}
+
+void AdjustSignal::retranslate() {
+    for (int job = 0; job < kJobCount; ++job) {
+        jobButtons_[job]->setFont(toolSettings.m_font);
+        jobButtons_[job]->setText(toolSettings.text(kJobButtons[job].text));
+    }
+    jobButtons_[ConnectJob]->setText(toolSettings.text(displayOn ? DisconnectText : ConnectText));
+    view_->retranslate();
+}
+
+void AdjustSignal::log(int textNumber) {
+    log_->append(toolSettings.text(textNumber));
+}
+
+void AdjustSignal::paintEvent(QPaintEvent*) {
+    const int w = width();
+    const int h = height();
+    const int barBottom = TitleBarBottom(h);
+    QPainter painter(this);
+    QPen border(QColor(220, 242, 255), 4, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    painter.setPen(border);
+    painter.drawRect(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)));
+    painter.setPen(QPen(QColor(60, 100, 160), 1));
+    painter.setBrush(QColor(72, 132, 254));
+    painter.drawRect(QRect(QPoint(2, 2), QPoint(w - 4, barBottom)));
+    QFont titleFont(toolSettings.m_font.family(), toolSettings.m_font.pointSize() + 4);
+    painter.setFont(titleFont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(QPoint(15, 2), QPoint(w + 9, barBottom)),
+                     Qt::AlignLeft | Qt::AlignVCenter, tr("Corvane"));
+    painter.end();
+    view_->paint();
+}
+
+void AdjustSignal::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        ExitButSlot();
+    } else if (event->key() == Qt::Key_F1) {
+        openLockDialog();
+    }
+}
+
+void AdjustSignal::closeEvent(QCloseEvent* event) {
+    shutDown();
+    event->accept();
+}
+
+void AdjustSignal::MinButSlot() {
+    showMinimized();
+}
+
+void AdjustSignal::ExitButSlot() {
+    shutDown();
+    close();
+}
+
+void AdjustSignal::shutDown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    if (monitor_->isRunning()) {
+        monitor_->stopFlag = 1;
+        monitor_->wait();
+    }
+    displayOff();
+    HidSetWorkMode(kWorkModeNormal);
+    imageBuffers.release();
+    CloseHidDevice();
+}
+
+void AdjustSignal::displayOff() {
+    displayOn = 0;
+    imageRun = 0;
+    adjustRun = 0;
+    if (worker_->isRunning()) {
+        worker_->stopWorker();
+        worker_->wait();
+    }
+    jobButtons_[ConnectJob]->setText(toolSettings.text(ConnectText));
+}
+
+void AdjustSignal::startWorker() {
+    worker_->startWorker();
+}
+
+void AdjustSignal::resumeDisplay() {
+    startWorker();
+    displayOn = 1;
+    imageRun = 1;
+    jobButtons_[ConnectJob]->setText(toolSettings.text(DisconnectText));
+}
+
+void AdjustSignal::finishJob(int textNumber) {
+    enableAfterJob();
+    log(textNumber);
+    HidSetWorkMode(kWorkModeNormal);
+}
+
+void AdjustSignal::enableJobs(bool enabled) {
+    for (QPushButton* button : jobButtons_) {
+        button->setEnabled(enabled);
+    }
+}
+
+void AdjustSignal::enableOnlyUpdate() {
+    enableJobs(false);
+    jobButtons_[UpdateJob]->setEnabled(true);
+}
+
+void AdjustSignal::enableAfterJob() {
+    qDebug("adjustsignal 15");
+    if (deviceType == DeviceReady) {
+        enableJobs(true);
+    } else if (deviceType == DeviceNeedsUpdate) {
+        enableOnlyUpdate();
+    }
+}
+
+void AdjustSignal::recvData(int code) {
+    if (code == GetImageThread::ImagePass || code == GetImageThread::Adjusted) {
+        update();
+    }
+    if (deviceType == DeviceNone) {
+        displayOff();
+    }
+    if (applyLockCode(code)) {
+        return;
+    }
+    switch (code) {
+        case 1:
+            identityLabel_->setText(
+                IdentityLine(HidVendorId(), HidProductId(), CheckDeviceThread::identityWord()));
+            if (reportState != 1) {
+                enableJobs(true);
+                log(DeviceDetected);
+                reportState = 1;
+            }
+            break;
+        case 2:
+            if (reportState != 0) {
+                enableJobs(false);
+                log(DeviceNotDetected);
+                reportState = 0;
+                displayOff();
+            }
+            break;
+        case 3:
+            if (reportState != 2) {
+                reportState = 2;
+                if (updateExpectsLoss == 0) {
+                    enableOnlyUpdate();
+                    log(NeedsFirmwareUpdate);
+                    displayOff();
+                }
+            }
+            break;
+        case GetImageThread::CommandFailed:
+            enableAfterJob();
+            displayOff();
+            log(AdjustFailed);
+            break;
+        case GetImageThread::Adjusted:
+            enableAfterJob();
+            resumeDisplay();
+            break;
+        case 10:
+            enableAfterJob();
+            PauseOneMillisecond();
+            resumeDisplay();
+            break;
+        case GetImageThread::Saved:
+        case 14:
+            enableAfterJob();
+            HidSetWorkMode(kWorkModeNormal);
+            break;
+        case 9:
+            finishJob(CalibrationComplete);
+            break;
+        case 12:
+            finishJob(KeyCalibrationComplete);
+            break;
+        case 13:
+            finishJob(NoShortcutKey);
+            break;
+        case 11:
+            if (deviceType == DeviceReady) {
+                enableAfterJob();
+                log(UpdateComplete);
+            } else {
+                enableOnlyUpdate();
+                log(NeedsFirmwareUpdate);
+            }
+            break;
+        case 15:
+            enableAfterJob();
+            break;
+        case 16:
+            enableJobs(false);
+            break;
+        case GetImageThread::FirstAdjustedImage:
+            log(AdjustSucceeded);
+            break;
+        default:
+            break;
+    }
+}
+
+void AdjustSignal::EnableButSlot() {
+    if (deviceType != DeviceReady) {
+        return;
+    }
+    if (displayOn == 1) {
+        displayOff();
+        PauseOneMillisecond();
+        HidSetWorkMode(kWorkModeNormal);
+        return;
+    }
+    displayOn = 1;
+    jobButtons_[ConnectJob]->setText(toolSettings.text(DisconnectText));
+    HidSetWorkMode(kWorkModeTool);
+    ReadConfigRecord(configRecord);
+    if (!IsConfigRecordValid(configRecord)) {
+        // The frame stays in the tool's work mode until the button is pressed again.
+        WarningBox(NoValidRecord, this).exec();
+        return;
+    }
+    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
+        signalSettings.set(sensor, SettingsFromRecord(configRecord, sensor));
+    }
+    startWorker();
+    imageRun = 1;
+    adjustRun = 0;
+    backgroundRequest = 1;
+}
+
+void AdjustSignal::AdjustSignalButSlot() {
+    if (deviceType != DeviceReady) {
+        return;
+    }
+    enableJobs(false);
+    if (displayOn == 0) {
+        HidSetWorkMode(kWorkModeTool);
+    }
+    // Also after a refused Connect, which leaves the display on without a worker: otherwise the
+    // adjustment would never run and the buttons would stay disabled.
+    if (!worker_->isRunning()) {
+        startWorker();
+    }
+    configRecord.fill(0);
+    signalSettings.clear();
+    adjustRun = 1;
+}
+
+void AdjustSignal::SaveButSlot() {
+    if (deviceType != DeviceReady) {
+        return;
+    }
+    // Asked before the stop, so the worker carries the store out in the pass it is in.
+    saveRequest = 1;
+    displayOff();
+}
+
+void AdjustSignal::prepareJob(bool disableButtons) {
+    if (disableButtons) {
+        enableJobs(false);
+    }
+    displayOff();
+    PauseOneMillisecond();
+}
+
+void AdjustSignal::jobWindowMissing(const char* window, bool frameTaken) {
+    qDebug("%s has no window in this build", window);
+    if (frameTaken) {
+        HidSetWorkMode(kWorkModeNormal);
+    }
+    enableAfterJob();
+}
+
+void AdjustSignal::AdjustBoundaryButSlot() {
+    if (deviceType != DeviceReady) {
+        return;
+    }
+    prepareJob(true);
+    HidSetWorkMode(kWorkModeTool);
+    jobWindowMissing("AdjustBoundaryWin", true);
+}
+
+// Until the point-count dialog exists no count is chosen, which is the dialog's cancel path.
+void AdjustSignal::CalibrateButSlot() {
+    if (deviceType != DeviceReady) {
+        return;
+    }
+    prepareJob(true);
+    HidSetWorkMode(kWorkModeTool);
+    qDebug("GetCalibrationNumWin has no window in this build");
+    HidSetWorkMode(kWorkModeNormal);
+    recvData(15);
+}
+
+void AdjustSignal::KeyCalibrateButSlot() {
+    if (deviceType != DeviceReady) {
+        return;
+    }
+    prepareJob(true);
+    HidSetWorkMode(kWorkModeTool);
+    ReadConfigRecord(configRecord);
+    if (!IsConfigRecordValid(configRecord)) {
+        HidSetWorkMode(kWorkModeNormal);
+        recvData(15);
+        WarningBox(NoValidRecord, this).exec();
+        return;
+    }
+    // A settings file that cannot be read has no key set.
+    const UserSettingsFile::Block& settings = UserSettingsFile::block();
+    const bool haveKeys = UserSettingsFile::Read() &&
+                          (settings[kKeySetFirstByte] != 0 || settings[kKeySetFirstByte + 1] != 0);
+    if (!haveKeys) {
+        HidSetWorkMode(kWorkModeNormal);
+        recvData(13);
+        return;
+    }
+    jobWindowMissing("KeyCalibrationWin", true);
+}
+
+void AdjustSignal::UpgradeButSlot() {
+    prepareJob(true);
+    jobWindowMissing("UpdateWin", false);
+}
+
+void AdjustSignal::SetButSlot() {
+    prepareJob(false);
+    jobWindowMissing("SetWin", false);
+}
+
+void AdjustSignal::SystemSetButSlot() {
+    prepareJob(false);
+    if (SystemSetWin::instanceFlag != 0) {
+        SystemSetWin::instanceFlag = 0;
+        delete systemSetWin_;
+    }
+    systemSetWin_ = new SystemSetWin(this);
+    connect(systemSetWin_, &SystemSetWin::sendData, this, &AdjustSignal::recvData);
+}
+
+void AdjustSignal::LanguageButSlot(int index) {
+    if (index == toolSettings.m_languageNum) {
+        return;
+    }
+    toolSettings.m_languageNum = index;
+    UserSettingsFile::block()[0] = std::uint8_t(index);
+    UserSettingsFile::Rewrite();
+    LanguageTexts::Load(toolSettings);
+    retranslate();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <array>
+
+#include "SignalWindow.h"
+
+class CheckDeviceThread;
+class GetImageThread;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class SystemSetWin;
+
+// The full tool: a frameless window over the whole desktop with its own title bar, the frame's
+// identity line, the job buttons, the language box, a log and the live signal view of both
+// sensors. It owns the device monitor and the image worker; the monitor, the worker and every
+// job window report to recvData.
+class AdjustSignal : public SignalWindow {
+    Q_OBJECT
+public:
+    // The job buttons, in the order of the button column.
+    enum Job {
+        AdjustSignalJob,
+        BoundaryJob,
+        CalibrateJob,
+        KeyCalibrateJob,
+        UpdateJob,
+        SaveJob,
+        ConnectJob,
+        KeySetJob,
+        SystemSetJob,
+        kJobCount
+    };
+
+    explicit AdjustSignal(QWidget* parent = nullptr);
+    ~AdjustSignal() override;
+
+    QPushButton* jobButton(Job job) const { return jobButtons_[job]; }
+
+public slots:
+    void MinButSlot();
+    void ExitButSlot();
+    void recvData(int code) override;
+    void AdjustSignalButSlot();
+    void AdjustBoundaryButSlot();
+    void CalibrateButSlot();
+    void KeyCalibrateButSlot();
+    void UpgradeButSlot();
+    void SaveButSlot();
+    void SetButSlot();
+    void EnableButSlot();
+    void SystemSetButSlot();
+    void LanguageButSlot(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void applyUserLayout() override;
+    void applyServiceLayout() override;
+
+private:
+    void init();
+    void createTitleButtons();
+    void createJobButtons();
+    void retranslate();
+    void placeJobButtons(bool service);
+    void log(int textNumber);
+
+    // Stops the worker after clearing the run flags, so that a pass under way ends early.
+    void displayOff();
+    void startWorker();
+    // The live display runs again after the adjustment or a job that changed the settings.
+    void resumeDisplay();
+    // A job window ended with a result: buttons back, its text in the log, the frame given back.
+    void finishJob(int textNumber);
+    void enableJobs(bool enabled);
+    void enableOnlyUpdate();
+    // The action of code 15: the buttons the frame's kind allows.
+    void enableAfterJob();
+    // Takes the frame over for a job window: disables the buttons and stops the display.
+    void prepareJob(bool disableButtons);
+    // The job's window comes with a later part of the tool: the frame is given back (when it
+    // was taken) and the buttons come back.
+    void jobWindowMissing(const char* window, bool frameTaken);
+    // Stops both threads, gives the frame back, releases the buffers and closes the device.
+    void shutDown();
+
+    CheckDeviceThread* monitor_;
+    GetImageThread* worker_;
+    QPushButton* minButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    QLabel* identityLabel_ = nullptr;
+    std::array<QPushButton*, kJobCount> jobButtons_{};
+    QComboBox* languageBox_ = nullptr;
+    QTextEdit* log_ = nullptr;
+    QStringList languageNames_;
+    QPointer<SystemSetWin> systemSetWin_;
+    bool shutDown_ = false;
+};

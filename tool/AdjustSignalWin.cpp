@@ -1,0 +1,145 @@
+#include "AdjustSignalWin.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "DeviceConfig.h"
+#include "GetImageThread.h"
+#include "HidCmd.h"
+#include "HidCommands.h"
+#include "ImageBuffers.h"
+#include "SignalFlags.h"
+#include "SignalView.h"
+#include "ToolSettings.h"
+#include "WarningBox.h"
+
+int AdjustSignalWin::instanceFlag = 0;
+
+namespace {
+enum Text { Ok = 18, AdjustFailed = 25, AdjustSucceeded = 26 };
+}
+
+AdjustSignalWin::AdjustSignalWin(QWidget* parent) : SignalWindow(parent, Qt::Dialog) {
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setWindowFlags(Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Window);
+    setModal(true);
+    init();
+
+    instanceFlag = 1;
+    successLabel_ = new QLabel(this);
+    QFont labelFont = toolSettings.m_font;
+    labelFont.setPointSize(toolSettings.m_font.pointSize() + 4);
+    successLabel_->setFont(labelFont);
+    successLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    successLabel_->setGeometry(int(0.175 * screenWidth_ + 5), int(0.8 * screenHeight_),
+                               int(0.78 * screenWidth_ - 10), int(0.08 * screenHeight_));
+    createView();
+    okButton_ = new QPushButton(toolSettings.text(Ok), this);
+    okButton_->setFont(toolSettings.m_font);
+    okButton_->setGeometry(15, int(0.9 * screenHeight_), int(0.12 * screenWidth_),
+                           int(0.06 * screenHeight_));
+    connect(okButton_, &QPushButton::clicked, this, &AdjustSignalWin::ExitButSlot);
+
+    worker_ = new GetImageThread(this);
+    worker_->startWorker();
+    connect(worker_, &GetImageThread::sendData, this, &AdjustSignalWin::recvData);
+
+    if (deviceType == DeviceNone) {
+        // Left once the opener has connected sendToolData, so that it hears the code.
+        QTimer::singleShot(0, this, &AdjustSignalWin::ExitButSlot);
+        return;
+    }
+    applyUserLayout();
+    view_->retranslate();
+
+    HidSetWorkMode(kWorkModeTool);
+    configRecord.fill(0);
+    signalSettings.clear();
+    adjustRun = 1;
+    showFullScreen();
+}
+
+AdjustSignalWin::~AdjustSignalWin() {
+    stopWorker();
+}
+
+void AdjustSignalWin::init() {
+    initSignal("AdjustSignalWin");
+    stretch = 3;
+    displayOn = 0;
+    frameReady = 0;
+    backgroundRequest = 0;
+}
+
+void AdjustSignalWin::stopWorker() {
+    displayOn = 0;
+    imageRun = 0;
+    adjustRun = 0;
+    if (worker_->isRunning()) {
+        worker_->stopWorker();
+        worker_->wait();
+    }
+}
+
+void AdjustSignalWin::ExitButSlot() {
+    if (left_) {
+        return;
+    }
+    left_ = true;
+    stopWorker();
+    HidSetWorkMode(kWorkModeNormal);
+    imageBuffers.release();
+    emit sendToolData(Left);
+    close();
+}
+
+void AdjustSignalWin::closeEvent(QCloseEvent* event) {
+    ExitButSlot();
+    event->accept();
+}
+
+void AdjustSignalWin::recvData(int code) {
+    if (code == GetImageThread::ImagePass || code == GetImageThread::Adjusted) {
+        update();
+    }
+    if (deviceType == DeviceNone) {
+        ExitButSlot();
+    }
+    if (applyLockCode(code)) {
+        return;
+    }
+    switch (code) {
+        case GetImageThread::CommandFailed:
+            WarningBox(AdjustFailed, this).exec();
+            ExitButSlot();
+            break;
+        case GetImageThread::Adjusted:
+            displayOn = 1;
+            imageRun = 1;
+            break;
+        case GetImageThread::FirstAdjustedImage:
+            successLabel_->setText(toolSettings.text(AdjustSucceeded));
+            break;
+        default:
+            break;
+    }
+}
+
+void AdjustSignalWin::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        ExitButSlot();
+    } else if (event->key() == Qt::Key_F1) {
+        openLockDialog();
+    }
+}
+
+void AdjustSignalWin::paintEvent(QPaintEvent*) {
+    view_->paint();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "SignalWindow.h"
+
+class GetImageThread;
+class QLabel;
+class QPushButton;
+
+// The single-job signal window of "-setsingle": runs the automatic adjustment of both sensors
+// as soon as it opens, shows the signal view while it runs and afterwards, and reports code 7
+// through sendToolData when it is left, which ends the program through the launcher.
+class AdjustSignalWin : public SignalWindow {
+    Q_OBJECT
+public:
+    enum Code { Left = 7 };
+    static int instanceFlag;
+
+    explicit AdjustSignalWin(QWidget* parent);
+    ~AdjustSignalWin() override;
+
+    QLabel* successLabel() const { return successLabel_; }
+
+signals:
+    void sendToolData(int code);
+
+public slots:
+    void ExitButSlot();
+    void recvData(int code) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void init();
+    void stopWorker();
+
+    GetImageThread* worker_ = nullptr;
+    QLabel* successLabel_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    bool left_ = false;
+};

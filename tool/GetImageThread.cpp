@@ -1,0 +1,125 @@
+#include "GetImageThread.h"
+
+#include "AutoAdjustSensor.h"
+#include "DeviceConfig.h"
+#include "HidCmd.h"
+#include "HidCommands.h"
+#include "ImageBuffers.h"
+#include "ReadSensorImage.h"
+#include "SignalFlags.h"
+
+namespace {
+
+constexpr int kPassPauseMs = 10;
+// The background is the image of this image pass after the request.
+constexpr int kBackgroundPass = 4;
+
+bool FlagsClear() {
+    return imageRun == 0 && adjustRun == 0;
+}
+
+void StoreSettingsOfBothSensors() {
+    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
+        PutSettingsInRecord(signalSettings.get(sensor), sensor, configRecord, false);
+    }
+}
+
+}  // namespace
+
+GetImageThread::GetImageThread(QObject* parent) : QThread(parent) {}
+
+void GetImageThread::startWorker() {
+    stopFlag_ = 0;
+    start(QThread::InheritPriority);
+}
+
+void GetImageThread::stopWorker() {
+    stopFlag_ = 1;
+    exit(0);
+}
+
+void GetImageThread::run() {
+    backgroundCount_ = 0;
+    while (stopFlag_ == 0) {
+        runPass();
+    }
+}
+
+void GetImageThread::runPass() {
+    if (deviceType == DeviceNone) {
+        imageRun = 0;
+        adjustRun = 0;
+    }
+    msleep(kPassPauseMs);
+    if (imageRun == 1) {
+        imageStep();
+    }
+    if (saveRequest == 1 && !saveStep()) {
+        return;
+    }
+    if (adjustRun == 1) {
+        adjustStep();
+    }
+}
+
+void GetImageThread::imageStep() {
+    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
+        if (sensor > 0 && imageRun == 0) {
+            break;
+        }
+        if (ReadSensorImage(image_, sensor) != 0) {
+            emit sendData(CommandFailed);
+            imageRun = 0;
+        }
+        // A partly read image is shown too; the next pass replaces it.
+        imageBuffers.storeLive(sensor, image_);
+    }
+    if (backgroundRequest == 1 && ++backgroundCount_ >= kBackgroundPass) {
+        imageBuffers.copyLiveToBackground();
+        backgroundRequest = 0;
+        backgroundCount_ = 0;
+    }
+    if (adjustSucceeded.exchange(0) == 1) {
+        emit sendData(FirstAdjustedImage);
+    }
+    frameReady = 1;
+    emit sendData(ImagePass);
+}
+
+bool GetImageThread::saveStep() {
+    // Band rows stay as the record buffer holds them.
+    StoreSettingsOfBothSensors();
+    if (saveRequest == 0) {
+        return false;
+    }
+    StoreConfigRecord(configRecord);
+    saveRequest = 0;
+    imageRun = 0;
+    adjustRun = 0;
+    backgroundRequest = 0;
+    emit sendData(Saved);
+    return true;
+}
+
+void GetImageThread::adjustStep() {
+    adjustSucceeded = 0;
+    ReadConfigRecord(configRecord);
+    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
+        if (FlagsClear()) {
+            continue;
+        }
+        if (!AutoAdjustSensor(sensor)) {
+            emit sendData(CommandFailed);
+        }
+    }
+    // A failure or a stop leaves the frame's record as it was.
+    if (FlagsClear()) {
+        return;
+    }
+    StoreConfigRecord(configRecord);
+    frameReady = 1;
+    adjustSucceeded = 1;
+    adjustRun = 0;
+    backgroundRequest = 1;
+    emit sendData(Adjusted);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QThread>
+#include <atomic>
+
+#include "SignalSettings.h"
+
+// The one worker that talks to the frame for the signal windows: live images, the background
+// copy, the store of the signal settings and the automatic adjustment, each pass chosen by the
+// request flags. Reports by code through sendData:
+//   0 an image pass is complete (frameReady set)
+//   6 a command failed during image reading or adjustment (run flags cleared)
+//   7 the adjustment of both sensors is complete and stored in the frame
+//   8 a save request has been carried out
+//   18 the first image pass after a successful adjustment, just before its code 0
+class GetImageThread : public QThread {
+    Q_OBJECT
+public:
+    enum Code {
+        ImagePass = 0,
+        CommandFailed = 6,
+        Adjusted = 7,
+        Saved = 8,
+        FirstAdjustedImage = 18
+    };
+
+    explicit GetImageThread(QObject* parent);
+
+    // Clears the stop flag and starts the thread with the creating thread's priority.
+    void startWorker();
+    // Sets the stop flag; the pass under way is finished first.
+    void stopWorker();
+
+    // One pass of the worker's loop; run() repeats it. Public so that a pass can be driven
+    // step by step.
+    void runPass();
+
+signals:
+    void sendData(int code);
+
+protected:
+    void run() override;
+
+private:
+    void imageStep();
+    // False when the request was withdrawn meanwhile: the pass ends.
+    bool saveStep();
+    void adjustStep();
+
+    std::atomic<int> stopFlag_{0};
+    // Image passes since the background was asked for; only a background copy resets it.
+    int backgroundCount_ = 0;
+    SensorImage image_{};
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <atomic>
+
+// Requests and states that the signal windows, the image worker and the painter share. Each
+// holds 0 or 1 and is set or cleared whole. imageRun and adjustRun, the two run flags the bulk
+// read watches, live with the command functions.
+extern std::atomic<int> saveRequest;        // store the signal settings on the next pass
+extern std::atomic<int> backgroundRequest;  // take a later image as the background
+extern std::atomic<int> frameReady;         // a new image pair waits for the painter
+extern std::atomic<int> adjustSucceeded;    // report success with the next image pass
+extern std::atomic<int> displayOn;          // the live display runs
+// Display rows per image row: 3 in the user layout, computed in the service layout.
+extern std::atomic<int> stretch;

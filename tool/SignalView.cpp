@@ -1,0 +1,212 @@
+#include "SignalView.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QWidget>
+#include <algorithm>
+
+#include "ImageBuffers.h"
+#include "SignalFlags.h"
+#include "ToolSettings.h"
+
+namespace {
+
+enum Text { ShadowText = 0, FirstBoxLabel = 9 };
+
+struct BoxSpec {
+    const char* name;
+    int minimum, maximum, initial;
+    bool enabled;  // LED and smoothness are shown but tied to nothing
+};
+constexpr BoxSpec kBoxes[SignalView::kBoxCount] = {
+    {"LineStart", 200, 300, 255, true}, {"ColumnStart", 0, 100, 0, true},
+    {"ColumnEnd", 540, 639, 639, true}, {"Exposure", 0, 255, 123, true},
+    {"Led", 0, 10, 2, false},           {"Smoothness", 0, 24, 3, false},
+};
+constexpr const char* kSensorSuffix[kSensorCount] = {"L", "R"};
+constexpr QRgb kGridColour[kSensorCount] = {SignalStrips::kLeftGridColour,
+                                            SignalStrips::kRightGridColour};
+
+const QColor kPanelColour(130, 165, 240);
+constexpr int kPanelMargin = 5;
+constexpr int kRowHeight = 30;
+constexpr int kBoxWidth = 70;
+constexpr int kLabelGap = 6;
+
+void SetBackground(QWidget* widget, const QBrush& brush) {
+    QPalette palette = widget->palette();
+    palette.setBrush(QPalette::Window, brush);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+SignalView::SignalView(QWidget* window, int screenWidth, int screenHeight)
+    : QObject(window),
+      width_(screenWidth),
+      height_(screenHeight),
+      stripWidth_(0.78 * screenWidth - 10),
+      images_(std::make_unique<ImageBuffers::Snapshot>()) {
+    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
+        sensors_[sensor] = makeSensorWidgets(window, sensor);
+    }
+    shadow_ = new QRadioButton(window);
+    difference_ = new QRadioButton(window);
+    shadow_->setChecked(true);
+    difference_->setText(tr("2D"));
+    shadow_->setGeometry(int(0.175 * width_ + 5), int(0.065 * height_), 160, kRowHeight);
+    difference_->setGeometry(int(0.175 * width_ + 170), int(0.065 * height_), 160, kRowHeight);
+}
+
+SignalView::SensorWidgets SignalView::makeSensorWidgets(QWidget* window, int sensor) {
+    SensorWidgets widgets;
+    widgets.panel = new QWidget(window);
+    SetBackground(widgets.panel, kPanelColour);
+    widgets.curveFrame = new QFrame(widgets.panel);
+    widgets.curveFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    SetBackground(widgets.curveFrame, Qt::white);
+    // Created after the panel so that it lies over it where the two meet.
+    widgets.imageFrame = new QFrame(window);
+    widgets.imageFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    for (int which = 0; which < kBoxCount; ++which) {
+        const BoxSpec& spec = kBoxes[which];
+        widgets.labels[which] = new QLabel(window);
+        QSpinBox* box = new QSpinBox(window);
+        box->setObjectName(QString(spec.name) + kSensorSuffix[sensor]);
+        box->setRange(spec.minimum, spec.maximum);
+        box->setValue(spec.initial);
+        box->setEnabled(spec.enabled);
+        widgets.boxes[which] = box;
+    }
+    return widgets;
+}
+
+QSpinBox* SignalView::box(int sensor, Box which) const {
+    return sensors_.at(sensor).boxes.at(which);
+}
+
+SignalStrips::CurveMode SignalView::curveMode() const {
+    if (shadow_->isChecked()) {
+        return SignalStrips::CurveMode::Shadow;
+    }
+    return difference_->isChecked() ? SignalStrips::CurveMode::Difference
+                                    : SignalStrips::CurveMode::None;
+}
+
+void SignalView::retranslate() {
+    shadow_->setText(toolSettings.text(ShadowText));
+    for (SensorWidgets& widgets : sensors_) {
+        for (int which = 0; which < kBoxCount; ++which) {
+            widgets.labels[which]->setFont(toolSettings.m_font);
+            widgets.labels[which]->setText(toolSettings.text(FirstBoxLabel + which));
+        }
+    }
+    placeBoxRow(sensors_[SENSOR_LEFT], int(0.36 * height_));
+    placeBoxRow(sensors_[SENSOR_RIGHT], int(0.7 * height_));
+}
+
+// Six label and box pairs across the width of the strips; each label as wide as its text.
+void SignalView::placeBoxRow(const SensorWidgets& widgets, int y) {
+    const double cell = stripWidth_ / kBoxCount;
+    const int left = int(0.175 * width_ + 5);
+    for (int which = 0; which < kBoxCount; ++which) {
+        QLabel* label = widgets.labels[which];
+        const int x = left + int(which * cell);
+        const int labelWidth = std::max(label->sizeHint().width(), 1);
+        label->setGeometry(x, y, labelWidth, kRowHeight);
+        widgets.boxes[which]->setGeometry(x + labelWidth + kLabelGap, y, kBoxWidth, kRowHeight);
+    }
+}
+
+void SignalView::placeImageFrames(double leftTop, double rightTop) {
+    const int frameHeight = int(stripWidth_ * kImageRows / kImageColumns) * stretch;
+    const int x = int(0.175 * width_ + 5);
+    sensors_[SENSOR_LEFT].imageFrame->setGeometry(x, int(leftTop), int(stripWidth_), frameHeight);
+    sensors_[SENSOR_RIGHT].imageFrame->setGeometry(x, int(rightTop), int(stripWidth_), frameHeight);
+}
+
+void SignalView::showServiceWidgets(bool visible) {
+    for (SensorWidgets& widgets : sensors_) {
+        widgets.panel->setVisible(visible);
+        for (int which = 0; which < kBoxCount; ++which) {
+            widgets.labels[which]->setVisible(visible);
+            widgets.boxes[which]->setVisible(visible);
+        }
+    }
+    shadow_->setVisible(visible);
+    difference_->setVisible(visible);
+}
+
+void SignalView::applyUserLayout() {
+    service_ = false;
+    stretch = 3;
+    showServiceWidgets(false);
+    placeImageFrames(0.17 * height_, 0.45 * height_);
+}
+
+void SignalView::applyServiceLayout() {
+    service_ = true;
+    const int curveHeight = int(stripWidth_ * 255 / 3.3 / kImageColumns);
+    const int rowsAbove = int(stripWidth_ * 255 / 3.3 / kImageColumns + 10 + 0.11 * height_);
+    const int imageRowHeight = int(stripWidth_ * kImageRows / kImageColumns + 0.5);
+    // A screen too narrow for one display row per image row gets strips without rows.
+    stretch = imageRowHeight > 0 ? int((0.36 * height_ - rowsAbove) / imageRowHeight) : 0;
+    showServiceWidgets(true);
+    const double panelTops[kSensorCount] = {0.11 * height_, 0.45 * height_};
+    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
+        SensorWidgets& widgets = sensors_[sensor];
+        widgets.panel->setGeometry(int(0.175 * width_), int(panelTops[sensor]), int(0.78 * width_),
+                                   int(0.235 * height_));
+        widgets.curveFrame->setGeometry(kPanelMargin, kPanelMargin,
+                                        widgets.panel->width() - 2 * kPanelMargin, curveHeight);
+    }
+    const double imageOffset = 10 + curveHeight;
+    placeImageFrames(int(imageOffset + panelTops[SENSOR_LEFT]),
+                     int(imageOffset + panelTops[SENSOR_RIGHT]));
+    for (SensorWidgets& widgets : sensors_) {
+        widgets.imageFrame->raise();
+    }
+}
+
+void SignalView::syncBoxes() {
+    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
+        // A box keeps its range: a setting outside it shows as the nearest limit, and when that
+        // changes the box, its setter stores the limit back.
+        const SignalSettings settings = signalSettings.get(sensor);
+        box(sensor, LineStart)->setValue(settings.lineStart);
+        box(sensor, ColumnStart)->setValue(settings.columnStart);
+        box(sensor, ColumnEnd)->setValue(settings.columnEnd);
+        box(sensor, Exposure)->setValue(settings.exposure);
+    }
+}
+
+void SignalView::paint() {
+    if (frameReady == 0) {
+        return;
+    }
+    syncBoxes();
+    frameReady = 0;
+    ImageBuffers::Snapshot& images = *images_;
+    if (!imageBuffers.snapshot(images)) {
+        return;
+    }
+    const SignalStrips::CurveMode mode = curveMode();
+    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
+        const SignalSettings settings = signalSettings.get(sensor);
+        showStrip(sensors_[sensor].imageFrame,
+                  SignalStrips::ImageStrip(images.live[sensor], settings, stretch));
+        showStrip(sensors_[sensor].curveFrame,
+                  SignalStrips::CurveStrip(images.live[sensor], images.background[sensor], settings,
+                                           mode, kGridColour[sensor]));
+    }
+}
+
+void SignalView::showStrip(QFrame* frame, const QImage& strip) const {
+    const QSize area(int(stripWidth_), height_ / 2);
+    const QImage scaled =
+        strip.isNull() ? strip : strip.scaled(area, Qt::KeepAspectRatio, Qt::FastTransformation);
+    SetBackground(frame, QBrush(scaled));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class ControlWin;
+class SignalView;
+
+// What the two signal windows share: the signal view with the eight setters of its number
+// boxes, the image buffers, the access-lock dialog on F1 and the layout it switches.
+class SignalWindow : public QDialog {
+    Q_OBJECT
+public:
+    SignalWindow(QWidget* parent, Qt::WindowFlags flags);
+
+public slots:
+    // The codes of the worker, the lock dialog and (in the full tool) the monitor and jobs.
+    virtual void recvData(int code) = 0;
+
+    // Setters of the number boxes: they change the in-memory settings only.
+    void LineStartLSlot(int value);
+    void ColumnStartLSlot(int value);
+    void ColumnEndLSlot(int value);
+    void ExposureLSlot(int value);
+    void LineStartRSlot(int value);
+    void ColumnStartRSlot(int value);
+    void ColumnEndRSlot(int value);
+    void ExposureRSlot(int value);
+
+protected:
+    // Takes the desktop size (which also picks the tool font) and allocates the image buffers,
+    // all zero. A failed allocation is written to the debug channel under the window's name.
+    void initSignal(const char* windowName);
+    // Creates the view; the setters follow its boxes.
+    void createView();
+    // F1: the lock dialog asks for the password that changes the current lock state.
+    void openLockDialog();
+    // Codes 4 and 5 of the lock dialog switch to the service or the user layout. True when the
+    // code was one of them.
+    bool applyLockCode(int code);
+    virtual void applyUserLayout();
+    virtual void applyServiceLayout();
+
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+    SignalView* view_ = nullptr;
+
+private:
+    QPointer<ControlWin> lockDialog_;
+};
