@@ -22,8 +22,12 @@ framesim_setup() {
     flash=$work/flash.bin
     daemon=
     trap 'framesim_stop; rm -rf "$work"' EXIT
-    # Under LeakSanitizer, ignore what Qt's platform integration keeps until exit.
-    export LSAN_OPTIONS=suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp
+    # Under the sanitizers, ignore what Qt's platform integration keeps until exit and the
+    # synchronisation inside Qt that ThreadSanitizer cannot see.
+    local tests
+    tests=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    export LSAN_OPTIONS=suppressions=$tests/lsan.supp
+    export TSAN_OPTIONS=suppressions=$tests/tsan.supp
     # A sanitizer runtime that the stand-in needs must come first in the preload list.
     preload="$(ldd "$standin" | awk '/lib(a|t|ub)san/ {printf "%s ", $3}')$standin"
 }
