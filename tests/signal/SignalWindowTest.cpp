@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+
+#include "../tool/WorkingFolder.h"
+#include "AdjustSignal.h"
+#include "AdjustSignalWin.h"
+#include "ControlWin.h"
+#include "DeviceConfig.h"
+#include "FrameModel.h"
+#include "HidCmd.h"
+#include "HidCommands.h"
+#include "ImageBuffers.h"
+#include "InProcessBus.h"
+#include "LanguageTexts.h"
+#include "SignalFlags.h"
+#include "SignalView.h"
+#include "SingleTool.h"
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// Runs the event loop until done() holds or the time is up; true when it held.
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > kWaitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The frame on the in-process bus, opened, in a temporary working folder with the default texts.
+class SignalWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LanguageTexts::Load(toolSettings);
+        framesim::InProcessBus::instance().attach(frame);
+        ASSERT_EQ(OpenHidDevice(), 0);
+        frame.clearTraffic();
+    }
+    void TearDown() override {
+        CloseHidDevice();
+        deviceType = DeviceNone;
+        for (auto* flag : {&imageRun, &adjustRun, &saveRequest, &backgroundRequest, &frameReady,
+                           &adjustSucceeded, &displayOn}) {
+            *flag = 0;
+        }
+        lockState = 1;
+        framesim::InProcessBus::instance().clear();
+    }
+
+    // The work modes the frame was told, in order.
+    std::vector<int> workModes() {
+        auto lock = framesim::InProcessBus::instance().lock();
+        std::vector<int> modes;
+        for (const auto& record : frame.traffic()) {
+            if (record.direction == framesim::TrafficRecord::Direction::ToFrame &&
+                record.bytes[1] == 5) {
+                modes.push_back(record.bytes[2]);
+            }
+        }
+        return modes;
+    }
+
+    // Closes the next message box as soon as it is up; returns its text through the pointer.
+    static void acceptNextMessage(QString* text) {
+        QTimer::singleShot(10, [text] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                *text = box->text();
+                box->accept();
+            } else {
+                acceptNextMessage(text);
+            }
+        });
+    }
+
+    WorkingFolder folder;
+    framesim::FrameModel frame;
+};
+
+TEST_F(SignalWindowTest, SingleWindowWithoutAFrameLeavesAtOnce) {
+    deviceType = DeviceNone;
+    AdjustSignalWin window(nullptr);
+    QSignalSpy left(&window, &AdjustSignalWin::sendToolData);
+    ASSERT_TRUE(left.wait(kWaitMs));
+    EXPECT_EQ(left.takeFirst().at(0).toInt(), 7);
+    EXPECT_EQ(workModes(), std::vector<int>{0x11});
+    EXPECT_FALSE(window.isVisible());
+    ImageBuffers::Snapshot snapshot;
+    EXPECT_FALSE(imageBuffers.snapshot(snapshot)) << "buffers kept";
+}
+
+TEST_F(SignalWindowTest, SingleWindowAdjustsWithoutUserAction) {
+    // A record the adjustment must replace: other line start, exposure and band rows.
+    ConfigRecord stale;
+    frame.flash().read(kConfigRecordAddress, stale.data(), stale.size());
+    for (int offset : {4, 6, 25, 40}) {
+        stale[offset] = 7;
+    }
+    frame.flash().erase(kConfigRecordAddress, kFlashEraseUnit);
+    frame.flash().program(kConfigRecordAddress, stale.data(), stale.size());
+
+    AdjustSignalWin window(nullptr);
+    QSignalSpy left(&window, &AdjustSignalWin::sendToolData);
+    ASSERT_TRUE(WaitFor([&] { return window.successLabel()->text() == "Adjustsignal success."; }));
+    EXPECT_EQ(displayOn, 1);
+    window.ExitButSlot();
+    EXPECT_EQ(left.count(), 1);
+    EXPECT_EQ(workModes(), (std::vector<int>{0x33, 0x11}));
+
+    ConfigRecord stored;
+    frame.flash().read(kConfigRecordAddress, stored.data(), stored.size());
+    const SignalSettings left0 = SettingsFromRecord(stored, SENSOR_LEFT);
+    EXPECT_EQ(left0.lineStart, frame.sensor(SENSOR_LEFT).lineStart);
+    EXPECT_EQ(left0.exposure, frame.sensor(SENSOR_LEFT).exposure);
+    EXPECT_EQ(left0.bandRows(), SettingsFromRecord(stored, SENSOR_RIGHT).bandRows());
+    EXPECT_EQ(left0.columnEnd, 639);
+}
+
+// A window with the signal view and its setters, and nothing else.
+class ViewOnly : public SignalWindow {
+public:
+    ViewOnly() : SignalWindow(nullptr, Qt::Window) {
+        initSignal("ViewOnly");
+        createView();
+        view_->applyUserLayout();
+    }
+    ~ViewOnly() override { imageBuffers.release(); }
+    void recvData(int) override {}
+    SignalView* view() const { return view_; }
+};
+
+TEST_F(SignalWindowTest, BoxesFollowTheSettingsOnEveryNewFrame) {
+    ViewOnly window;
+    QSpinBox* lineStart = window.view()->box(SENSOR_LEFT, SignalView::LineStart);
+    QSpinBox* columnEnd = window.view()->box(SENSOR_LEFT, SignalView::ColumnEnd);
+    QSpinBox* exposure = window.view()->box(SENSOR_RIGHT, SignalView::Exposure);
+    signalSettings.clear();
+
+    // An edit reaches the settings at once.
+    exposure->setValue(77);
+    EXPECT_EQ(signalSettings.get(SENSOR_RIGHT).exposure, 77);
+
+    // Without a new frame nothing changes.
+    window.view()->paint();
+    EXPECT_EQ(lineStart->value(), 255);
+
+    // Cleared settings: the boxes show their nearest limits and store them back.
+    frameReady = 1;
+    window.view()->paint();
+    EXPECT_EQ(frameReady, 0);
+    EXPECT_EQ(lineStart->value(), 200);
+    EXPECT_EQ(columnEnd->value(), 540);
+    EXPECT_EQ(exposure->value(), 77);
+    const SignalSettings left = signalSettings.get(SENSOR_LEFT);
+    EXPECT_EQ(left.lineStart, 200);
+    EXPECT_EQ(left.columnEnd, 540);
+    EXPECT_EQ(left.columnStart, 0);
+}
+
+class FullToolTest : public SignalWindowTest {
+protected:
+    void SetUp() override {
+        SignalWindowTest::SetUp();
+        window = std::make_unique<AdjustSignal>();
+        log = window->findChild<QTextEdit*>();
+        ASSERT_NE(log, nullptr);
+        // The monitor has opened the frame and reported it.
+        ASSERT_TRUE(WaitFor([this] { return log->toPlainText().endsWith("Device is detected."); }));
+        frame.clearTraffic();
+    }
+    void TearDown() override {
+        window.reset();
+        SignalWindowTest::TearDown();
+    }
+
+    QStringList enabledJobs() const {
+        QStringList names;
+        for (int job = 0; job < AdjustSignal::kJobCount; ++job) {
+            QPushButton* button = window->jobButton(AdjustSignal::Job(job));
+            if (button->isEnabled()) {
+                names.append(button->text());
+            }
+        }
+        return names;
+    }
+    QStringList logLines() const { return log->toPlainText().split('\n'); }
+
+    std::unique_ptr<AdjustSignal> window;
+    QTextEdit* log = nullptr;
+};
+
+TEST_F(FullToolTest, ReportsChangeButtonsAndLog) {
+    const QStringList all = enabledJobs();
+    ASSERT_EQ(all.size(), AdjustSignal::kJobCount);
+    struct Case {
+        std::vector<int> codes;
+        QStringList enabled;
+        QStringList logged;
+    };
+    const Case cases[] = {
+        // An update-only frame reported every 100 ms is logged once.
+        {{3, 3, 3}, {"Update"}, {"Device is detected, please update the firmware."}},
+        {{1}, all, {"Device is detected."}},
+        {{16}, {}, {}},
+        {{15}, all, {}},
+        {{6}, all, {"Adjust the image is wrong, please adjust again."}},
+        {{18}, all, {"Adjustsignal success."}},
+        {{2, 2}, {}, {"Device not detected."}},
+        {{9}, all, {"Calibration complete."}},
+    };
+    for (const Case& c : cases) {
+        const int before = logLines().size();
+        for (int code : c.codes) {
+            window->recvData(code);
+        }
+        EXPECT_EQ(enabledJobs(), c.enabled) << c.codes.front();
+        EXPECT_EQ(logLines().mid(before), c.logged) << c.codes.front();
+    }
+}
+
+TEST_F(FullToolTest, ConnectWithoutAValidRecordKeepsTheFrameUntilPressedAgain) {
+    {
+        auto lock = framesim::InProcessBus::instance().lock();
+        frame.flash().erase(kConfigRecordAddress, kFlashEraseUnit);
+    }
+    QPushButton* connect = window->jobButton(AdjustSignal::ConnectJob);
+    QString message;
+    acceptNextMessage(&message);
+    connect->click();
+    EXPECT_EQ(message, toolSettings.text(24));
+    EXPECT_EQ(connect->text(), "Disconnect");
+    EXPECT_EQ(imageRun, 0);
+    EXPECT_EQ(workModes(), std::vector<int>{0x33});
+
+    connect->click();
+    EXPECT_EQ(connect->text(), "Connect");
+    EXPECT_EQ(workModes(), (std::vector<int>{0x33, 0x11}));
+}
+
+TEST_F(FullToolTest, ConnectShowsTheRecordAndStartsLiveImages) {
+    window->show();
+    QPushButton* connect = window->jobButton(AdjustSignal::ConnectJob);
+    connect->click();
+    EXPECT_EQ(connect->text(), "Disconnect");
+    const SignalSettings right = signalSettings.get(SENSOR_RIGHT);
+    EXPECT_EQ(right.lineStart, frame.sensor(SENSOR_RIGHT).lineStart);
+    EXPECT_EQ(right.columnEnd, 639);
+    QSpinBox* lineStart = window->findChild<QSpinBox*>("LineStartR");
+    // The painter shows the record's values; the background is taken on the fourth image pass.
+    EXPECT_TRUE(WaitFor([&] { return lineStart->value() == right.lineStart; }));
+    EXPECT_TRUE(WaitFor([] { return backgroundRequest == 0; }));
+    connect->click();
+    EXPECT_EQ(connect->text(), "Connect");
+    EXPECT_EQ(workModes(), (std::vector<int>{0x33, 0x11}));
+}
+
+}  // namespace
