@@ -2,10 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QWidget>
 #include <cstdio>
@@ -48,6 +52,19 @@ int KeyCode(const QString& name) {
     return 0;
 }
 
+QString ShownText(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* edit = qobject_cast<QTextEdit*>(widget)) {
+        return edit->toPlainText();
+    }
+    return QString();
+}
+
 QList<QWidget*> VisibleWidgets() {
     QList<QWidget*> visible;
     for (QWidget* widget : QApplication::allWidgets()) {
@@ -56,6 +73,34 @@ QList<QWidget*> VisibleWidgets() {
         }
     }
     return visible;
+}
+
+template <typename Widget>
+Widget* VisibleNamed(const QString& name) {
+    for (QWidget* widget : VisibleWidgets()) {
+        auto* typed = qobject_cast<Widget*>(widget);
+        if (typed != nullptr && typed->objectName() == name && typed->isEnabled()) {
+            return typed;
+        }
+    }
+    return nullptr;
+}
+
+// Gives a number box its value, or picks a combo box item as the user would.
+bool SetValue(const QString& name, int value) {
+    if (auto* box = VisibleNamed<QSpinBox>(name)) {
+        box->setValue(value);
+        return true;
+    }
+    if (auto* combo = VisibleNamed<QComboBox>(name)) {
+        if (value < 0 || value >= combo->count()) {
+            return false;
+        }
+        combo->setCurrentIndex(value);
+        emit combo->activated(value);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -181,6 +226,21 @@ bool UiScript::perform(const QString& step) {
         QKeyEvent press(QEvent::KeyPress, KeyCode(argument), Qt::NoModifier);
         QApplication::sendEvent(target, &press);
         return true;
+    }
+    if (verb == "expect") {
+        for (QWidget* widget : VisibleWidgets()) {
+            if (ShownText(widget).contains(argument)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (verb == "set") {
+        return SetValue(argument.section(' ', 0, 0), argument.section(' ', 1).toInt());
+    }
+    if (verb == "expect-value") {
+        auto* box = VisibleNamed<QSpinBox>(argument.section(' ', 0, 0));
+        return box != nullptr && box->value() == argument.section(' ', 1).toInt();
     }
     if (verb == "grab") {
         QWidget* window = visibleWindow(argument.section(' ', 0, 0));

@@ -14,6 +14,9 @@ class QWidget;
 //   click <button text>      close <window class>      accept-message
 //   type <text>              key <F1|Escape|Return>    wait <ms>
 //   grab <window class> <file.png>
+//   expect <text>            a visible label, button or text box shows the text
+//   set <object name> <n>    a number box takes the value n, a combo box picks item n
+//   expect-value <object name> <n>   a number box shows the value n
 // When a step cannot be done the program ends with exit code 3.
 class UiScript : public QObject {
     Q_OBJECT

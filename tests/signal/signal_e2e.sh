@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The real corvane binary on the offscreen platform against a framesim daemon: the full tool
+# (identity line, live images, Save Data, Adjust Signal, Esc during the adjustment, language
+# box) and the single-job signal window of "-setsingle".
+# Arguments: framesim binary, stand-in library, corvane binary.
+set -euo pipefail
+source "$(dirname "$0")/../lib/framesim_env.sh"
+framesim_setup "$1" "$2"
+corvane=$3
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_DATA_HOME=$work/data
+data=$XDG_DATA_HOME/Corvane
+mkdir -p "$data"
+
+# Runs corvane with a UI script (one step a line); its report is in $out, its exit in $rc.
+run_corvane() {
+    local steps=$1
+    shift
+    printf '%s\n' "$steps" >"$work/script.txt"
+    set +e
+    out=$(CORVANE_UI_SCRIPT=$work/script.txt with_frame timeout 90 "$corvane" "$@" 2>"$work/stderr")
+    rc=$?
+    set -e
+    [ $rc -eq 0 ] || fail "exit $rc: $out $(tail -5 "$work/stderr")"
+}
+
+# The sensor fields of the record in the saved flash: line start (2 bytes), exposure, extra.
+sensor_fields() { flash_bytes $((0x14004 + 4 * $1)) 4; }
+# Column start and end, then the 20 band rows of a sensor.
+window_block() { flash_bytes $((0x1400c + 33 * $1)) 4; }
+band_rows() { flash_bytes $((0x14019 + 33 * $1)) 20; }
+expect_flash() {
+    [ "$2" = "$3" ] || fail "$1: expected '$3', flash has '$2'"
+}
+
+unlock="$(printf 'key F1\ntype probe481\nclick OK')"
+
+framesim_start
+echo "== identity line, Connect shows the record's values, Save Data stores edited settings"
+run_corvane "$(printf '%s\n' \
+    'expect VID: 0483, PID: 2013, Tool Version: 1.0.13, FW Version: 1.2.14' \
+    'click Connect' 'expect Disconnect' "$unlock" \
+    'expect-value LineStartL 240' 'expect-value ExposureR 88' \
+    'set LineStartL 250' 'set ExposureR 99' 'click Save Data' 'expect Connect' 'wait 300' \
+    'key Escape')"
+framesim_stop
+expect_flash "Left sensor" "$(sensor_fields 0)" "fa 00 60 02"
+expect_flash "Right sensor" "$(sensor_fields 1)" "ec 00 63 02"
+
+echo "== Esc during the adjustment leaves the record as it was"
+framesim_start
+run_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Adjust Signal' 'wait 150' \
+    'key Escape')"
+grep -q "Adjustsignal success." <<<"$out" && fail "the adjustment completed: $out"
+framesim_stop
+expect_flash "Left sensor after Esc" "$(sensor_fields 0)" "fa 00 60 02"
+
+echo "== Adjust Signal stores what the frame's images call for"
+framesim_start
+run_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Adjust Signal' \
+    'expect Adjustsignal success.' 'expect Disconnect' 'key Escape')"
+framesim_stop
+rows=$(printf '0a %.0s' $(seq 20) | sed 's/ $//')
+for sensor in 0 1; do
+    expect_flash "band rows of sensor $sensor" "$(band_rows $sensor)" "$rows"
+    expect_flash "column range of sensor $sensor" "$(window_block $sensor)" "00 00 7f 02"
+done
+expect_flash "Left sensor after the adjustment" "$(sensor_fields 0)" "f0 00 60 02"
+expect_flash "Right sensor after the adjustment" "$(sensor_fields 1)" "ec 00 58 02"
+
+echo "== the language box switches the texts and rewrites byte 0 of Corvane.bat"
+printf '[LanguageType_0]\nname=First\n[LanguageType_1]\nname=Second\n1=Signal-2\n' \
+    >"$data/language.lang"
+printf '\x00\x42\x03\x04\x05\x06\x07\x08\x09\x0a' >"$data/Corvane.bat"
+framesim_start
+run_corvane "$(printf '%s\n' 'expect Adjust Signal' 'set LanguageBox 1' 'expect Signal-2' \
+    'key Escape')"
+[ "$(od -An -tx1 "$data/Corvane.bat" | tr -d ' \n')" = "0142030405060708090a" ] ||
+    fail "Corvane.bat: $(od -An -tx1 "$data/Corvane.bat")"
+rm "$data/language.lang" "$data/Corvane.bat"
+
+echo "== -setsingle adjusts with no user action and shows the success text"
+run_corvane "$(printf '%s\n' 'expect Adjustsignal success.' 'click OK')" -setsingle
+framesim_stop
+expect_flash "Left sensor after -setsingle" "$(sensor_fields 0)" "f0 00 60 02"
+echo "signal end to end: ok"
