@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -214,14 +213,6 @@ void AdjustSignal::paintEvent(QPaintEvent*) {
     view_->paint();
 }
 
-void AdjustSignal::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        ExitButSlot();
-    } else if (event->key() == Qt::Key_F1) {
-        openLockDialog();
-    }
-}
-
 void AdjustSignal::closeEvent(QCloseEvent* event) {
     shutDown();
     event->accept();
@@ -299,16 +290,11 @@ void AdjustSignal::enableAfterJob() {
     }
 }
 
-void AdjustSignal::recvData(int code) {
-    if (code == GetImageThread::ImagePass || code == GetImageThread::Adjusted) {
-        update();
-    }
-    if (deviceType == DeviceNone) {
-        displayOff();
-    }
-    if (applyLockCode(code)) {
-        return;
-    }
+void AdjustSignal::frameLost() {
+    displayOff();
+}
+
+void AdjustSignal::handleCode(int code) {
     switch (code) {
         case 1:
             identityLabel_->setText(

@@ -42,8 +42,7 @@ public:
 
 public slots:
     void MinButSlot();
-    void ExitButSlot();
-    void recvData(int code) override;
+    void ExitButSlot() override;
     void AdjustSignalButSlot();
     void AdjustBoundaryButSlot();
     void CalibrateButSlot();
@@ -56,7 +55,8 @@ public slots:
     void LanguageButSlot(int index);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void frameLost() override;
+    void handleCode(int code) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void applyUserLayout() override;

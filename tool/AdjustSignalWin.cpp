@@ -1,7 +1,6 @@
 #include "AdjustSignalWin.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -105,16 +104,11 @@ void AdjustSignalWin::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void AdjustSignalWin::recvData(int code) {
-    if (code == GetImageThread::ImagePass || code == GetImageThread::Adjusted) {
-        update();
-    }
-    if (deviceType == DeviceNone) {
-        ExitButSlot();
-    }
-    if (applyLockCode(code)) {
-        return;
-    }
+void AdjustSignalWin::frameLost() {
+    ExitButSlot();
+}
+
+void AdjustSignalWin::handleCode(int code) {
     switch (code) {
         case GetImageThread::CommandFailed:
             WarningBox(AdjustFailed, this).exec();
@@ -129,14 +123,6 @@ void AdjustSignalWin::recvData(int code) {
             break;
         default:
             break;
-    }
-}
-
-void AdjustSignalWin::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        ExitButSlot();
-    } else if (event->key() == Qt::Key_F1) {
-        openLockDialog();
     }
 }
 

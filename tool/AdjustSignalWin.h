@@ -24,11 +24,11 @@ signals:
     void sendToolData(int code);
 
 public slots:
-    void ExitButSlot();
-    void recvData(int code) override;
+    void ExitButSlot() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void frameLost() override;
+    void handleCode(int code) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,9 +1,12 @@
 #include "SignalWindow.h"
 
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QtGlobal>
 
 #include "ControlWin.h"
+#include "GetImageThread.h"
+#include "HidCmd.h"
 #include "ImageBuffers.h"
 #include "LanguageTexts.h"
 #include "SignalView.h"
@@ -86,6 +89,26 @@ void SignalWindow::ColumnEndRSlot(int value) {
 }
 void SignalWindow::ExposureRSlot(int value) {
     StoreExposure(SENSOR_RIGHT, value);
+}
+
+void SignalWindow::recvData(int code) {
+    if (code == GetImageThread::ImagePass || code == GetImageThread::Adjusted) {
+        update();
+    }
+    if (deviceType == DeviceNone) {
+        frameLost();
+    }
+    if (!applyLockCode(code)) {
+        handleCode(code);
+    }
+}
+
+void SignalWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        ExitButSlot();
+    } else if (event->key() == Qt::Key_F1) {
+        openLockDialog();
+    }
 }
 
 void SignalWindow::openLockDialog() {

@@ -14,8 +14,12 @@ public:
     SignalWindow(QWidget* parent, Qt::WindowFlags flags);
 
 public slots:
-    // The codes of the worker, the lock dialog and (in the full tool) the monitor and jobs.
-    virtual void recvData(int code) = 0;
+    // The codes of the worker, the lock dialog and (in the full tool) the monitor and jobs:
+    // an image pass or a finished adjustment repaints, a lost frame is handled before the code,
+    // the lock codes switch the layout, and the window handles the rest.
+    void recvData(int code);
+    // Esc and the window's own exit button.
+    virtual void ExitButSlot() = 0;
 
     // Setters of the number boxes: they change the in-memory settings only.
     void LineStartLSlot(int value);
@@ -28,6 +32,12 @@ public slots:
     void ExposureRSlot(int value);
 
 protected:
+    // Esc leaves the window; F1 opens the lock dialog; other keys are ignored.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Runs on every code that arrives while no frame is known.
+    virtual void frameLost() = 0;
+    virtual void handleCode(int code) = 0;
+
     // Takes the desktop size (which also picks the tool font) and allocates the image buffers,
     // all zero. A failed allocation is written to the debug channel under the window's name.
     void initSignal(const char* windowName);

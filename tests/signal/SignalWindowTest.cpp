@@ -142,7 +142,13 @@ public:
         view_->applyUserLayout();
     }
     ~ViewOnly() override { imageBuffers.release(); }
-    void recvData(int) override {}
+    void ExitButSlot() override {}
+
+protected:
+    void frameLost() override {}
+    void handleCode(int) override {}
+
+public:
     SignalView* view() const { return view_; }
 };
 
