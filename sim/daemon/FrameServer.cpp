@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -88,15 +89,15 @@ void FrameServer::run(int signalFd) {
             fds.push_back(
                 {client.fd, static_cast<short>(POLLIN | (client.out.empty() ? 0 : POLLOUT)), 0});
         }
-        const int ready = ::poll(fds.data(), fds.size(), keeper_.waitMs(FlashKeeper::Clock::now()));
+        const int ready = ::poll(fds.data(), fds.size(), waitMs(Clock::now()));
         if (ready < 0 && errno != EINTR) {
             report(std::string("poll failed: ") + std::strerror(errno));
             break;
         }
         signalled = ready > 0 && (fds[1].revents & POLLIN) != 0;
         std::size_t index = 2;
-        for (auto it = clients_.begin(); it != clients_.end() && ready > 0; ++index) {
-            const short events = fds[index].revents;
+        for (auto it = clients_.begin(); it != clients_.end(); ++index) {
+            const short events = ready > 0 ? fds[index].revents : 0;
             std::string why;
             bool keep = (events & (POLLIN | POLLHUP | POLLERR)) == 0 || readRequests(*it, why);
             keep = writeReplies(*it, why) && keep;
@@ -110,9 +111,46 @@ void FrameServer::run(int signalFd) {
         if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
             acceptClients();
         }
-        saveFlash(keeper_.tick(FlashKeeper::Clock::now()));
+        service_.tick(Clock::now());
+        saveFlash(keeper_.tick(Clock::now()));
     }
     saveFlash(keeper_.flush());
+}
+
+int FrameServer::waitMs(Clock::time_point now) const {
+    int wait = -1;
+    auto sooner = [&wait](int other) {
+        if (other >= 0 && (wait < 0 || other < wait)) {
+            wait = other;
+        }
+    };
+    sooner(keeper_.waitMs(now));
+    sooner(service_.waitMs(now));
+    for (const Client& client : clients_) {
+        if (!client.held.empty()) {
+            const auto due = client.held.front().due - now;
+            sooner(static_cast<int>(
+                std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count())));
+        }
+    }
+    return wait;
+}
+
+// Replies go out in the order of their requests, so a reply that needs no wait still queues
+// behind one that the latency fault holds.
+void FrameServer::queueReply(Client& client, const wire::Bytes& request, const wire::Bytes& reply) {
+    const wire::Bytes message = wire::frameMessage(reply);
+    const bool transfer = request[0] == wire::kSendFeature || request[0] == wire::kGetFeature;
+    const int latencyMs = transfer ? service_.latencyMs() : 0;
+    if (latencyMs == 0 && client.held.empty()) {
+        client.out.insert(client.out.end(), message.begin(), message.end());
+        return;
+    }
+    Clock::time_point due = Clock::now() + std::chrono::milliseconds(latencyMs);
+    if (!client.held.empty()) {
+        due = std::max(due, client.held.back().due);
+    }
+    client.held.push_back({due, message});
 }
 
 void FrameServer::acceptClients() {
@@ -121,7 +159,7 @@ void FrameServer::acceptClients() {
         if (fd < 0) {
             return;
         }
-        clients_.push_back({fd, nextClientId_++, {}, {}, {}});
+        clients_.push_back({fd, nextClientId_++, {}, {}, {}, {}});
         service_.connected();
     }
 }
@@ -158,13 +196,18 @@ bool FrameServer::readRequests(Client& client, std::string& why) {
         if (!service_.handle(client.peer, request, reply, why)) {
             return false;
         }
-        const wire::Bytes message = wire::frameMessage(reply);
-        client.out.insert(client.out.end(), message.begin(), message.end());
+        queueReply(client, request, reply);
     }
     return !hungUp;
 }
 
 bool FrameServer::writeReplies(Client& client, std::string& why) {
+    const Clock::time_point now = Clock::now();
+    while (!client.held.empty() && client.held.front().due <= now) {
+        const wire::Bytes& message = client.held.front().message;
+        client.out.insert(client.out.end(), message.begin(), message.end());
+        client.held.pop_front();
+    }
     while (!client.out.empty()) {
         const ssize_t n =
             ::send(client.fd, client.out.data(), client.out.size(), MSG_DONTWAIT | MSG_NOSIGNAL);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <list>
 #include <string>
 
@@ -28,11 +29,18 @@ private:
     // A client that does not read its replies is dropped once this much waits for it.
     static constexpr std::size_t kMaxPendingOutput = 1 << 20;
 
+    using Clock = FlashKeeper::Clock;
+    // A reply that the latency fault holds back until it is due.
+    struct HeldReply {
+        Clock::time_point due;
+        wire::Bytes message;
+    };
     struct Client {
         int fd;
         int id;
         wire::Bytes in;
         wire::Bytes out;
+        std::deque<HeldReply> held;
         FrameService::Peer peer;
     };
 
@@ -40,6 +48,9 @@ private:
     // False when the client is to be dropped; `why` is empty for an ordinary hang-up.
     bool readRequests(Client& client, std::string& why);
     bool writeReplies(Client& client, std::string& why);
+    void queueReply(Client& client, const wire::Bytes& request, const wire::Bytes& reply);
+    // How long poll may sleep: until the flash, a timed event or a held reply is due.
+    int waitMs(Clock::time_point now) const;
     void drop(Client& client, const std::string& why);
     void saveFlash(const std::string& error);
 

@@ -77,6 +77,18 @@ bool FrameService::handle(Peer& peer, const Bytes& request, Bytes& reply, std::s
                           : wire::replyPayload(-1);
             return true;
         }
+        case wire::kReadInput: {
+            if (!args.empty()) {
+                break;
+            }
+            Report buffer{};
+            std::size_t given = 0;
+            const bool alive = frame_.readInput(peer.session, buffer.data(), buffer.size(), given);
+            reply = alive ? wire::replyPayload(static_cast<std::int32_t>(given),
+                                               Bytes(buffer.begin(), buffer.begin() + given))
+                          : wire::replyPayload(-1);
+            return true;
+        }
         case wire::kAlive:
             reply = wire::replyPayload(frame_.sessionAlive(peer.session) ? 1 : 0);
             return true;

@@ -24,6 +24,13 @@ public:
     // False when the request is malformed: `error` says why, and the connection should end.
     bool handle(Peer& peer, const wire::Bytes& request, wire::Bytes& reply, std::string& error);
     bool stopRequested() const { return control_.stopRequested(); }
+    // Runs the control commands' timed events that are due.
+    void tick(ControlCommands::Clock::time_point now) { control_.tick(now); }
+    int waitMs(ControlCommands::Clock::time_point now) const { return control_.waitMs(now); }
+    // How long each feature-report transfer is to take (a fault the frame was told to show).
+    int latencyMs() const { return frame_.faults().latencyMs; }
+    // A control command given on the daemon's own command line.
+    ControlResult control(const std::string& line) { return control_.run(line, peers_); }
 
 private:
     DeviceEntry frameEntry() const;

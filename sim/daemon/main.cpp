@@ -1,16 +1,17 @@
 // framesim: the simulated touch frame as a daemon, and the commands that steer a running one.
 //
-//   framesim serve [--socket PATH] [--flash FILE]
-//   framesim [--socket PATH] status | unplug | plug | stop
-//   framesim [--socket PATH] fault wrong-echo N | refuse N [STATUS] | fail-read N | fail-write N
-//                                | clear
+//   framesim serve [--socket PATH] [--flash FILE] [--frame FILE] [--traffic FILE]
+//                  [--update-only] [--demo]
+//   framesim [--socket PATH] COMMAND [ARGS...]      (`framesim help` lists the commands)
 
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "FrameServer.h"
 #include "FrameService.h"
 #include "SocketPath.h"
+#include "TrafficLog.h"
 #include "WireClient.h"
 
 namespace {
@@ -29,7 +31,8 @@ using framesim::wire::Bytes;
 constexpr int kExitUsage = 2;
 
 void printUsage() {
-    std::cerr << "usage: framesim serve [--socket PATH] [--flash FILE]\n"
+    std::cerr << "usage: framesim serve [--socket PATH] [--flash FILE] [--frame FILE]\n"
+                 "                      [--traffic FILE] [--update-only] [--demo]\n"
                  "       framesim [--socket PATH] COMMAND\n"
               << framesim::ControlCommands::usage() << "\n";
 }
@@ -44,7 +47,54 @@ std::string defaultFlashPath() {
     return std::string(home != nullptr ? home : ".") + "/.local/state/framesim/flash.bin";
 }
 
-int serve(const std::string& socketPath, const std::string& flashPath) {
+struct Options {
+    std::map<std::string, std::string> values{{"--socket", framesim::defaultSocketPath()},
+                                              {"--flash", defaultFlashPath()},
+                                              {"--frame", ""},
+                                              {"--traffic", ""}};
+    bool updateOnly = false;
+    bool demo = false;
+    bool serveOnly = false;  // an option was given that only `serve` takes
+    std::vector<std::string> words;
+};
+
+// False when an option lacks its value.
+bool parseOptions(const std::vector<std::string>& args, Options& options) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options.values.count(arg) != 0) {
+            if (i + 1 == args.size()) {
+                return false;
+            }
+            options.values[arg] = args[++i];
+            options.serveOnly = options.serveOnly || arg != "--socket";
+        } else if (arg == "--update-only" || arg == "--demo") {
+            (arg == "--demo" ? options.demo : options.updateOnly) = true;
+            options.serveOnly = true;
+        } else {
+            options.words.push_back(arg);
+        }
+    }
+    return true;
+}
+
+int serve(const Options& options) {
+    const std::string& socketPath = options.values.at("--socket");
+    const std::string& flashPath = options.values.at("--flash");
+    framesim::FrameDescription description = framesim::defaultFrameDescription();
+    std::string error;
+    const std::string& framePath = options.values.at("--frame");
+    if (!framePath.empty() && !framesim::loadFrameDescription(framePath, description, error)) {
+        std::cerr << "framesim: " << error << std::endl;
+        return 1;
+    }
+    framesim::TrafficLog trafficLog;
+    const std::string& trafficPath = options.values.at("--traffic");
+    if (!trafficPath.empty() && !trafficLog.open(trafficPath, error)) {
+        std::cerr << "framesim: " << error << std::endl;
+        return 1;
+    }
+
     // SIGTERM and SIGINT arrive through a descriptor the poll loop watches, so the flash is
     // saved on the way out; SIGPIPE from a vanished client must not end the daemon.
     sigset_t stopSignals;
@@ -55,23 +105,40 @@ int serve(const std::string& socketPath, const std::string& flashPath) {
     signal(SIGPIPE, SIG_IGN);
     const int signalFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
 
-    framesim::FrameModel frame;
+    framesim::FrameModel frame(description, options.updateOnly
+                                                ? framesim::FrameModel::Start::UpdateOnly
+                                                : framesim::FrameModel::Start::Ready);
+    if (!trafficPath.empty()) {
+        frame.setTrafficListener([&](const framesim::TrafficRecord& record) {
+            trafficLog.write(framesim::trafficLine(record, frame.startTime()));
+        });
+    }
+    // The frame powers on with the flash it kept from its last run.
     framesim::FlashKeeper keeper(frame.flash(), flashPath);
+    frame.unplug();
     std::cerr << "framesim: " << keeper.load() << std::endl;
+    frame.plug();
     framesim::FrameService service(frame, flashPath);
     framesim::FrameServer server(service, keeper, socketPath);
-    std::string error;
     if (signalFd < 0 || !server.listen(error)) {
         std::cerr << "framesim: " << (signalFd < 0 ? "cannot watch signals" : error) << std::endl;
         return 1;
     }
-    std::cerr << "framesim: serving on " << socketPath << std::endl;
+    if (options.demo) {
+        service.control("demo on");
+    }
+    std::cerr << "framesim: " << description.name << " serving on " << socketPath << std::endl;
     server.run(signalFd);
     ::close(signalFd);
     return 0;
 }
 
-int control(const std::string& socketPath, const std::vector<std::string>& words) {
+int control(const std::string& socketPath, std::vector<std::string> words) {
+    // The daemon reads a script itself, from wherever it was started.
+    if (words.size() == 2 && words[0] == "script") {
+        std::error_code ignored;
+        words[1] = std::filesystem::absolute(words[1], ignored).string();
+    }
     std::string line;
     for (const std::string& word : words) {
         line += (line.empty() ? "" : " ") + word;
@@ -92,23 +159,12 @@ int control(const std::string& socketPath, const std::vector<std::string>& words
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string socketPath = framesim::defaultSocketPath();
-    std::string flashPath = defaultFlashPath();
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool option = args[i] == "--socket" || args[i] == "--flash";
-        if (option && i + 1 == args.size()) {
-            printUsage();
-            return kExitUsage;
-        }
-        if (option) {
-            (args[i] == "--socket" ? socketPath : flashPath) = args[i + 1];
-            ++i;
-        } else {
-            words.push_back(args[i]);
-        }
+    Options options;
+    if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
+        printUsage();
+        return kExitUsage;
     }
+    const std::vector<std::string>& words = options.words;
     if (words.empty() || words[0] == "--help" || words[0] == "help") {
         printUsage();
         return words.empty() ? kExitUsage : 0;
@@ -118,7 +174,12 @@ int main(int argc, char** argv) {
             printUsage();
             return kExitUsage;
         }
-        return serve(socketPath, flashPath);
+        return serve(options);
     }
-    return control(socketPath, words);
+    if (options.serveOnly) {
+        std::cerr << "framesim: only --socket goes with a command; the other options are for "
+                     "serve\n";
+        return kExitUsage;
+    }
+    return control(options.values.at("--socket"), words);
 }

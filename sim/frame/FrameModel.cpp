@@ -14,6 +14,7 @@ constexpr std::uint8_t kReplyId = 0xAA;
 constexpr std::uint8_t kDone = 0;
 constexpr std::uint8_t kOutOfRange = static_cast<std::uint8_t>(FlashStatus::OutOfRange);
 constexpr std::uint8_t kWrongEchoBit = 0x40;  // no command of the table has this bit
+constexpr int kToolWorkMode = 0x33;           // a tool has taken the frame over: no key events
 
 constexpr std::uint8_t kBulkReadCode = 0;
 constexpr std::size_t kReplyDataOffset = 3;
@@ -22,6 +23,20 @@ constexpr std::size_t kReplyDataSize = kReportSize - kReplyDataOffset;  // 61
 // Largest data counts that fit in a request after the command's own argument bytes.
 constexpr std::size_t kRegisterDataOffset = 7;
 constexpr std::size_t kFlashDataOffset = 8;
+
+// A touch sample holds five objects of five bytes per sensor after the sensor's count.
+constexpr std::size_t kObjectsPerSample = 5;
+constexpr std::size_t kSampleHalfSize = 1 + 5 * kObjectsPerSample;
+
+// The sensor's exposure time grows 4 units per exposure step.
+constexpr std::uint32_t kExposureTimeStep = 4;
+
+// Input reports wait for the host up to this many per handle; older ones are dropped.
+constexpr std::size_t kInputQueueLimit = 32;
+
+// The signal values of sensor s in the configuration record: line start, exposure, extra.
+constexpr std::size_t kSignalOffset = 4;
+constexpr std::size_t kSignalSize = 4;
 
 Report makeReply(std::uint8_t code, std::uint8_t status) {
     Report reply{};
@@ -42,32 +57,112 @@ std::uint32_t count24(const Report& request) {
     return readLe(&request[5], 3);
 }
 
+void putObjects(std::uint8_t* half, std::uint8_t count, const std::vector<SensorObject>& objects) {
+    half[0] = count;
+    for (std::size_t k = 0; k < std::min(objects.size(), kObjectsPerSample); ++k) {
+        std::uint8_t* object = half + 1 + 5 * k;
+        writeLe(object, objects[k].centre, 2);
+        writeLe(object + 2, objects[k].halfWidth, 2);
+        object[4] = objects[k].level;
+    }
+}
+
 }  // namespace
 
-FrameModel::FrameModel() {
-    programFactoryContent(flash_);
-    for (int s = 0; s < kSensorCount; ++s) {
-        paintBacklightImage(images_[s].data());
-    }
+FrameModel::FrameModel() : FrameModel(defaultFrameDescription()) {}
+
+FrameModel::FrameModel(const FrameDescription& description, Start start)
+    : description_(description),
+      startTime_(clock_()),
+      updateState_(start == Start::UpdateOnly),
+      scene_(description_),
+      keys_(description_.edgeKeys) {
+    programFactoryContent(flash_, description_);
     powerOn();
+}
+
+std::vector<std::uint8_t> FrameModel::configRecord() const {
+    std::vector<std::uint8_t> bytes(kRecordSize);
+    flash_.read(kRecordAddress, bytes.data(), bytes.size());
+    return bytes;
 }
 
 void FrameModel::powerOn() {
     workMode_ = 0;
+    const std::vector<std::uint8_t> stored = configRecord();
+    const bool valid = std::equal(stored.begin(), stored.begin() + 4, "FICA");
     for (int s = 0; s < kSensorCount; ++s) {
-        sensors_[s] = {kSensorDefaults[s].lineStart,
-                       kSensorDefaults[s].exposure,
-                       kSensorDefaults[s].exposureExtra,
-                       {}};
+        const std::uint8_t* signal = &stored[kSignalOffset + kSignalSize * s];
+        const SensorDescription& best = description_.sensors[s];
+        sensors_[s] =
+            valid ? Sensor{static_cast<std::uint16_t>(readLe(signal, 2)), signal[2], signal[3], {}}
+                  : Sensor{best.lineStart, best.exposure, best.exposureExtra, {}};
+    }
+    refresh();
+}
+
+void FrameModel::refresh() {
+    for (int s = 0; s < kSensorCount; ++s) {
+        objects_[s] = scene_.objects(s, sensors_[s].lineStart, sensors_[s].exposure);
+        scene_.paint(s, images_[s].data(), sensors_[s].lineStart, sensors_[s].exposure);
+    }
+    updateKeys();
+}
+
+void FrameModel::updateKeys() {
+    std::vector<KeyId> touched;
+    if (workMode_ != kToolWorkMode && !updateState_) {
+        touched = framesim::keysTouched(configRecord().data(), objects_[0], objects_[1]);
+    }
+    for (const EdgeKeyReport& report : keys_.update(touched)) {
+        sendEdgeKeyReport(report);
     }
 }
 
+void FrameModel::sendEdgeKeyReport(const EdgeKeyReport& report) {
+    Report bytes{};
+    bytes[0] = kReplyId;
+    bytes[1] = kEdgeKeyReportCode;
+    bytes[2] = report.kind;
+    bytes[3] = report.code;
+    bytes[4] = report.type;
+    bytes[5] = report.keys;
+    bytes[6] = keyReportNumber_++;
+    for (auto& [id, session] : sessions_) {
+        if (!sessionAlive(id)) {
+            continue;
+        }
+        if (session.input.size() == kInputQueueLimit) {
+            session.input.pop_front();
+        }
+        session.input.push_back(bytes);
+    }
+}
+
+bool FrameModel::touch(int finger, double x, double y) {
+    if (!scene_.touch(finger, x, y)) {
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+void FrameModel::release(int finger) {
+    scene_.release(finger);
+    refresh();
+}
+
+void FrameModel::releaseAll() {
+    scene_.releaseAll();
+    refresh();
+}
+
 int FrameModel::openSession() {
-    if (!present_) {
+    if (!present()) {
         return -1;
     }
     const int session = nextSession_++;
-    sessions_[session] = Session{{}, generation_};
+    sessions_[session] = Session{{}, {}, generation_};
     return session;
 }
 
@@ -75,9 +170,13 @@ void FrameModel::closeSession(int session) {
     sessions_.erase(session);
 }
 
+bool FrameModel::present() const {
+    return plugged_ && clock_() >= backAt_;
+}
+
 bool FrameModel::sessionAlive(int session) const {
     const auto it = sessions_.find(session);
-    return present_ && it != sessions_.end() && it->second.generation == generation_;
+    return present() && it != sessions_.end() && it->second.generation == generation_;
 }
 
 FrameModel::Session* FrameModel::liveSession(int session) {
@@ -88,23 +187,31 @@ void FrameModel::dropSessions() {
     ++generation_;
     for (auto& entry : sessions_) {
         entry.second.pending.clear();
+        entry.second.input.clear();
     }
 }
 
 void FrameModel::unplug() {
-    present_ = false;
+    plugged_ = false;
     dropSessions();
 }
 
 void FrameModel::plug() {
-    if (!present_) {
-        present_ = true;
+    if (!plugged_) {
+        plugged_ = true;
         powerOn();
     }
 }
 
+void FrameModel::restart() {
+    updateState_ = !updateState_ || identityWord() == kErasedWord;
+    backAt_ = clock_() + std::chrono::milliseconds(description_.restartMs);
+    dropSessions();
+    powerOn();
+}
+
 std::uint16_t FrameModel::productId() const {
-    return productId_;
+    return updateState_ ? kUpdateProductId : description_.productId;
 }
 
 void FrameModel::setIdentityWord(std::uint32_t word) {
@@ -152,6 +259,23 @@ bool FrameModel::sendFeature(int session, std::uint8_t* data, std::size_t length
     return true;
 }
 
+bool FrameModel::readInput(int session, std::uint8_t* data, std::size_t length,
+                           std::size_t& given) {
+    Session* source = liveSession(session);
+    given = 0;
+    if (source == nullptr || data == nullptr) {
+        return false;
+    }
+    if (!source->input.empty()) {
+        const Report report = source->input.front();
+        source->input.pop_front();
+        record(TrafficRecord::Direction::FromFrame, session, report);
+        given = std::min(length, kReportSize);
+        std::copy_n(report.begin(), given, data);
+    }
+    return true;
+}
+
 Report FrameModel::nextReport(Session& session) {
     Report report = session.pending.empty() ? makeReply(kIdleCode, kDone) : session.pending.front();
     if (faults_.wrongEchoReplies > 0) {
@@ -165,30 +289,33 @@ Report FrameModel::nextReport(Session& session) {
     return report;
 }
 
+void FrameModel::setTrafficListener(std::function<void(const TrafficRecord&)> listener) {
+    trafficListener_ = std::move(listener);
+}
+
 void FrameModel::record(TrafficRecord::Direction direction, int session, const Report& bytes) {
     if (traffic_.size() >= kTrafficLimit) {
         traffic_.erase(traffic_.begin(), traffic_.begin() + kTrafficLimit / 2);
     }
-    traffic_.push_back({direction, session, bytes, std::chrono::steady_clock::now()});
+    traffic_.push_back({direction, session, bytes, clock_()});
+    if (trafficListener_) {
+        trafficListener_(traffic_.back());
+    }
 }
 
-FrameModel::Handler FrameModel::handlerFor(std::uint8_t code) {
-    struct Command {
-        std::uint8_t code;
-        Handler handler;
-    };
+const FrameModel::Command* FrameModel::commandFor(std::uint8_t code) {
     static constexpr Command kCommands[] = {
-        {1, &FrameModel::writeRegisters}, {5, &FrameModel::setWorkMode},
-        {8, &FrameModel::programFlash},   {9, &FrameModel::eraseFlash},
-        {10, &FrameModel::readFlash},     {11, &FrameModel::programFlash},
-        {12, &FrameModel::eraseFlash},    {13, &FrameModel::acknowledge},
-        {14, &FrameModel::acknowledge},   {16, &FrameModel::exposure},
-        {17, &FrameModel::findLineStart}, {18, &FrameModel::setLineStart},
-        {21, &FrameModel::acknowledge},   {22, &FrameModel::restart},
+        {1, &FrameModel::writeRegisters, false}, {5, &FrameModel::setWorkMode, true},
+        {8, &FrameModel::programFlash, true},    {9, &FrameModel::eraseFlash, true},
+        {10, &FrameModel::readFlash, true},      {11, &FrameModel::programFlash, true},
+        {12, &FrameModel::eraseFlash, true},     {13, &FrameModel::acknowledge, false},
+        {14, &FrameModel::touchSample, false},   {16, &FrameModel::exposure, false},
+        {17, &FrameModel::findLineStart, false}, {18, &FrameModel::setLineStart, false},
+        {21, &FrameModel::keyTest, false},       {22, &FrameModel::restartCommand, true},
     };
     for (const Command& command : kCommands) {
         if (command.code == code) {
-            return command.handler;
+            return &command;
         }
     }
     return nullptr;
@@ -201,13 +328,14 @@ void FrameModel::answer(const Report& request, std::deque<Report>& replies) {
         replies.push_back(makeReply(code, faults_.refusedStatus));
         return;
     }
-    if (code == kBulkReadCode) {
+    if (code == kBulkReadCode && !updateState_) {
         bulkRead(request, replies);
         return;
     }
     Report reply = makeReply(code, kStatusUnknownCommand);
-    if (const Handler handler = handlerFor(code)) {
-        reply[2] = (this->*handler)(request, reply);
+    const Command* command = commandFor(code);
+    if (command != nullptr && (command->inUpdateState || !updateState_)) {
+        reply[2] = (this->*command->handler)(request, reply);
     }
     replies.push_back(reply);
 }
@@ -251,6 +379,7 @@ std::uint8_t FrameModel::writeRegisters(const Report& request, Report&) {
 
 std::uint8_t FrameModel::setWorkMode(const Report& request, Report&) {
     workMode_ = request[2];
+    updateKeys();
     return kDone;
 }
 
@@ -276,24 +405,50 @@ std::uint8_t FrameModel::readFlash(const Report& request, Report& reply) {
         flash_.read(address24(request), &reply[kReplyDataOffset], count));
 }
 
-// Done, with every data byte zero. For now that is also the answer to a touch sample (no
-// objects on either sensor) and to the key test (side 0, key 0: nothing pressed).
+// Command 13 resets a capture; the frame keeps no capture state of its own.
 std::uint8_t FrameModel::acknowledge(const Report&, Report&) {
     return kDone;
 }
 
+std::uint8_t FrameModel::touchSample(const Report&, Report& reply) {
+    const bool oversized = faults_.oversizedCounts > 0;
+    if (oversized) {
+        --faults_.oversizedCounts;
+    }
+    for (int s = 0; s < kSensorCount; ++s) {
+        const std::uint8_t seen =
+            static_cast<std::uint8_t>(std::min(objects_[s].size(), kObjectsPerSample));
+        putObjects(&reply[kReplyDataOffset + kSampleHalfSize * s],
+                   oversized ? faults_.oversizedCount : seen, objects_[s]);
+    }
+    return kDone;
+}
+
+// The sensor's automatic exposure: it settles at the exposure that puts the backlight at its
+// best (the described exposure), kept within the limits of exposure time the host gives.
 std::uint8_t FrameModel::exposure(const Report& request, Report& reply) {
-    if (!validSensor(request[2])) {
+    const std::uint32_t low = readLe(&request[3], 2);
+    const std::uint32_t high = readLe(&request[5], 2);
+    if (!validSensor(request[2]) || low > high) {
         return kStatusBadArguments;
     }
-    const Sensor& sensor = sensors_[request[2]];
+    const SensorDescription& best = description_.sensors[request[2]];
+    const std::uint32_t time = std::clamp(best.exposure * kExposureTimeStep, low, high);
+    Sensor& sensor = sensors_[request[2]];
+    const std::uint8_t before = sensor.exposure;
+    sensor.exposure = static_cast<std::uint8_t>(
+        std::min<std::uint32_t>((time + kExposureTimeStep / 2) / kExposureTimeStep, 255));
+    sensor.exposureExtra = best.exposureExtra;
+    if (sensor.exposure != before) {
+        refresh();
+    }
     reply[kReplyDataOffset] = sensor.exposure;
     reply[kReplyDataOffset + 1] = sensor.exposureExtra;
     return kDone;
 }
 
-// The sensor looks for its line window between the two values; it finds its current line
-// start, or the nearer end of the range when that lies outside.
+// The sensor looks for its line window between the two values: it finds the line start at
+// which its backlight band sits best, or the nearer end of the range when that lies outside.
 std::uint8_t FrameModel::findLineStart(const Report& request, Report& reply) {
     const std::uint32_t low = readLe(&request[3], 2);
     const std::uint32_t high = readLe(&request[5], 2);
@@ -301,7 +456,7 @@ std::uint8_t FrameModel::findLineStart(const Report& request, Report& reply) {
         return kStatusBadArguments;
     }
     const std::uint32_t found =
-        std::clamp<std::uint32_t>(sensors_[request[2]].lineStart, low, high);
+        std::clamp<std::uint32_t>(description_.sensors[request[2]].lineStart, low, high);
     writeLe(&reply[kReplyDataOffset], found, 2);
     return kDone;
 }
@@ -310,16 +465,28 @@ std::uint8_t FrameModel::setLineStart(const Report& request, Report&) {
     if (!validSensor(request[2])) {
         return kStatusBadArguments;
     }
-    sensors_[request[2]].lineStart = static_cast<std::uint16_t>(readLe(&request[3], 2));
+    const std::uint16_t lineStart = static_cast<std::uint16_t>(readLe(&request[3], 2));
+    if (lineStart != sensors_[request[2]].lineStart) {
+        sensors_[request[2]].lineStart = lineStart;
+        refresh();
+    }
     return kDone;
 }
 
-// The frame restarts into its other state and comes back under the other product id; every
-// open handle is lost on the way, so the reply to this command is never read.
-std::uint8_t FrameModel::restart(const Report&, Report&) {
-    productId_ = productId_ == kReadyProductId ? kUpdateProductId : kReadyProductId;
-    dropSessions();
-    powerOn();
+// Side (1 left, 2 right) and number of the first key touched; zeros when none is.
+std::uint8_t FrameModel::keyTest(const Report&, Report& reply) {
+    updateKeys();
+    if (!keys_.touched().empty()) {
+        const KeyId& key = keys_.touched().front();
+        reply[kReplyDataOffset] = static_cast<std::uint8_t>(key.side);
+        reply[kReplyDataOffset + 1] = static_cast<std::uint8_t>(key.number);
+    }
+    return kDone;
+}
+
+// The reply to this command is never read: the restart takes every handle with it.
+std::uint8_t FrameModel::restartCommand(const Report&, Report&) {
+    restart();
     return kDone;
 }
 

@@ -5,10 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
+#include "BoardScene.h"
+#include "EdgeKeyState.h"
+#include "FrameDescription.h"
 #include "FrameFlash.h"
+#include "SensorImage.h"
 
 namespace framesim {
 
@@ -21,7 +26,11 @@ constexpr std::uint16_t kUpdateProductId = 0x2000;
 constexpr std::uint16_t kVendorUsagePage = 0xFF00;
 constexpr std::uint16_t kVendorUsage = 1;
 
-// One report that crossed between a host and the frame.
+// Byte 1 of an input report that carries an edge-key report (see README.md, "Edge-key
+// report"); no command of the table has this code.
+constexpr std::uint8_t kEdgeKeyReportCode = 0x80;
+
+// One report that crossed between a host and the frame. Input reports count as FromFrame.
 struct TrafficRecord {
     enum class Direction { ToFrame, FromFrame };
     Direction direction;
@@ -47,15 +56,28 @@ struct FaultPlan {
     std::uint8_t refusedStatus = 1;
     int failedReads = 0;   // next feature-report reads fail
     int failedWrites = 0;  // next feature-report sends fail
+    // Next touch samples (command 14) give this count for both sensors, whatever they see.
+    int oversizedCounts = 0;
+    std::uint8_t oversizedCount = 7;
+    // Every feature-report transfer takes this long; the transport that carries the reports
+    // (the in-process bus, the daemon) waits it out. Not used up.
+    int latencyMs = 0;
 };
 
-// The frame's behaviour as a plain class: no I/O, no threads, no clock of its own.
-// Each open handle is a session with its own queue of pending replies.
+// The frame's behaviour as a plain class: no I/O and no threads. Each open handle is a session
+// with its own queue of pending replies and of input reports. Its clock only times a restart
+// and stamps the traffic; tests may replace it.
 class FrameModel {
 public:
-    FrameModel();
+    using Clock = std::chrono::steady_clock;
+    enum class Start { Ready, UpdateOnly };
 
-    // -1 while the frame is unplugged.
+    FrameModel();  // the default frame, ready
+    explicit FrameModel(const FrameDescription& description, Start start = Start::Ready);
+
+    const FrameDescription& description() const { return description_; }
+
+    // -1 while the frame is not present.
     int openSession();
     void closeSession(int session);
     std::size_t sessionCount() const { return sessions_.size(); }
@@ -65,34 +87,69 @@ public:
     // The host fetches a feature report (0xAA). False: the read fails. With nothing pending
     // the frame answers an idle report that matches no command.
     bool sendFeature(int session, std::uint8_t* data, std::size_t length);
+    // The oldest input report waiting for the session, at most `length` bytes of it; `given` is
+    // 0 when none waits. False: the frame is gone for this session.
+    bool readInput(int session, std::uint8_t* data, std::size_t length, std::size_t& given);
 
-    bool present() const { return present_; }
+    // Plugged in and not in the middle of a restart.
+    bool present() const;
     void unplug();
     void plug();
-    // A session opened before the last unplug no longer reaches the frame.
+    // What command 22 does: every handle is lost, the frame is gone from enumeration for the
+    // described restart time and comes back in its other state. A frame whose identity word is
+    // erased has no firmware to run and comes back in its update state either way.
+    void restart();
+    bool inUpdateState() const { return updateState_; }
+    // A session opened before the last unplug or restart no longer reaches the frame.
     bool sessionAlive(int session) const;
 
     std::uint16_t productId() const;
     FrameFlash& flash() { return flash_; }
     const FrameFlash& flash() const { return flash_; }
 
+    // The configuration record as the flash holds it now (1936 bytes).
+    std::vector<std::uint8_t> configRecord() const;
+
     void setIdentityWord(std::uint32_t word);
     std::uint32_t identityWord() const;
 
-    // The grey image a sensor (0 Left, 1 Right) shows: 24 rows x 640 columns, row by row.
-    static constexpr std::size_t kImageBytes = 24 * 640;
+    // Fingers on the board, numbered 1 to BoardScene::kMaxFingers, at screen points (pixels;
+    // the frame's border lies outside the screen). False for a bad number or point.
+    bool touch(int finger, double x, double y);
+    void release(int finger);
+    void releaseAll();
+    const std::map<int, FingerPoint>& fingers() const { return scene_.fingers(); }
+    // What a sensor reports now, in centre order; more than five are cut at five in a sample.
+    const std::vector<SensorObject>& objects(int sensor) const { return objects_.at(sensor); }
+    // The edge keys the frame finds touched now (none in the tool's work mode).
+    const std::vector<KeyId>& keysTouched() const { return keys_.touched(); }
+    // Queues an edge-key report for every open handle, as a key change would.
+    void sendEdgeKeyReport(const EdgeKeyReport& report);
+
+    // The grey image a sensor (0 Left, 1 Right) shows: 24 rows x 640 columns, row by row. It is
+    // painted anew whenever what the sensor sees changes (fingers, line start, exposure, power);
+    // what a caller writes into it stays until then.
+    static constexpr std::size_t kImageBytes = kImageRows * kImageColumns;
     std::array<std::uint8_t, kImageBytes>& image(int sensor) { return images_.at(sensor); }
 
     FaultPlan& faults() { return faults_; }
+    const FaultPlan& faults() const { return faults_; }
     // Every report that crossed, oldest first. When it reaches kTrafficLimit records the older
     // half is dropped, so a frame that runs for days stays within bounds.
     static constexpr std::size_t kTrafficLimit = 100000;
     const std::vector<TrafficRecord>& traffic() const { return traffic_; }
     void clearTraffic() { traffic_.clear(); }
+    // Called with every report as it is recorded.
+    void setTrafficListener(std::function<void(const TrafficRecord&)> listener);
+
+    void setClock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
+    // When the frame was made: the zero of the traffic log's times.
+    Clock::time_point startTime() const { return startTime_; }
 
     int workMode() const { return workMode_; }
 
-    // What a sensor was told: its line start (commands 17, 18) and its registers (command 1).
+    // What a sensor was told: its line start (command 18), its exposure (command 16) and its
+    // registers (command 1).
     struct Sensor {
         std::uint16_t lineStart;
         std::uint8_t exposure;
@@ -104,11 +161,17 @@ public:
 private:
     struct Session {
         std::deque<Report> pending;
+        std::deque<Report> input;
         unsigned generation;
     };
     // A command that answers with one reply: fills reply data from byte 3, returns the status.
     using Handler = std::uint8_t (FrameModel::*)(const Report& request, Report& reply);
-    static Handler handlerFor(std::uint8_t code);
+    struct Command {
+        std::uint8_t code;
+        Handler handler;
+        bool inUpdateState;  // the update state's firmware answers it too
+    };
+    static const Command* commandFor(std::uint8_t code);
 
     void answer(const Report& request, std::deque<Report>& replies);
     void bulkRead(const Report& request, std::deque<Report>& replies);
@@ -116,8 +179,12 @@ private:
     void record(TrafficRecord::Direction direction, int session, const Report& bytes);
     Session* liveSession(int session);
     void dropSessions();
-    // What a power cycle resets: the work mode and what the sensors were told.
+    // What a power cycle resets: the work mode and what the sensors were told, which they take
+    // from the configuration record when it is valid.
     void powerOn();
+    // Repaints the images and finds the objects and keys after a change of what the sensors see.
+    void refresh();
+    void updateKeys();
 
     std::uint8_t writeRegisters(const Report& request, Report& reply);
     std::uint8_t setWorkMode(const Report& request, Report& reply);
@@ -125,23 +192,34 @@ private:
     std::uint8_t eraseFlash(const Report& request, Report& reply);
     std::uint8_t readFlash(const Report& request, Report& reply);
     std::uint8_t acknowledge(const Report& request, Report& reply);
+    std::uint8_t touchSample(const Report& request, Report& reply);
     std::uint8_t exposure(const Report& request, Report& reply);
     std::uint8_t findLineStart(const Report& request, Report& reply);
     std::uint8_t setLineStart(const Report& request, Report& reply);
-    std::uint8_t restart(const Report& request, Report& reply);
+    std::uint8_t keyTest(const Report& request, Report& reply);
+    std::uint8_t restartCommand(const Report& request, Report& reply);
 
-    bool present_ = true;
+    FrameDescription description_;
+    std::function<Clock::time_point()> clock_ = [] { return Clock::now(); };
+    Clock::time_point startTime_;
+    bool plugged_ = true;
+    bool updateState_ = false;
+    Clock::time_point backAt_{};  // a restarting frame enumerates again from then on
     int workMode_ = 0;
-    std::uint16_t productId_ = kReadyProductId;
     // Unplugging or restarting the frame starts a new generation; older sessions are dead.
     unsigned generation_ = 0;
     int nextSession_ = 1;
     std::map<int, Session> sessions_;
     FrameFlash flash_;
     FaultPlan faults_;
-    std::array<Sensor, 2> sensors_;
-    std::array<std::array<std::uint8_t, kImageBytes>, 2> images_{};
+    std::array<Sensor, kSensorCount> sensors_;
+    BoardScene scene_;
+    EdgeKeyState keys_;
+    std::uint8_t keyReportNumber_ = 0;
+    std::array<std::vector<SensorObject>, kSensorCount> objects_;
+    std::array<std::array<std::uint8_t, kImageBytes>, kSensorCount> images_{};
     std::vector<TrafficRecord> traffic_;
+    std::function<void(const TrafficRecord&)> trafficListener_;
 };
 
 }  // namespace framesim

@@ -4,6 +4,7 @@
 
 #include <hidapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -38,9 +39,8 @@ struct hid_device_ {
 
 namespace {
 
-// The frame sends no input reports. A blocking read therefore waits this long and returns 0
-// instead of never returning.
-constexpr int kBlockingReadWaitMs = 100;
+// Input reports are fetched by asking the frame this often while a read waits for one.
+constexpr auto kInputPollInterval = std::chrono::milliseconds(5);
 constexpr unsigned short kReleaseNumber = 0x0100;
 
 // hid_error(NULL) reports the last failure of this thread outside any handle.
@@ -186,16 +186,29 @@ int hid_write(hid_device* dev, const unsigned char*, size_t) {
     return dev == nullptr ? -1 : fail(dev, L"the frame takes no output reports");
 }
 
-int hid_read_timeout(hid_device* dev, unsigned char* data, size_t, int milliseconds) {
-    if (dev == nullptr || data == nullptr) {
+// As hidapi: the next input report, 0 when none came within the time (a negative time waits
+// until one comes), -1 once the frame is gone.
+int hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds) {
+    if (dev == nullptr || data == nullptr || length == 0) {
         return -1;
     }
-    if (!dev->connection->alive()) {
-        return fail(dev, L"the frame is gone");
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+    for (;;) {
+        const int result = dev->connection->readInput(data, length);
+        if (result < 0) {
+            return fail(dev, L"the frame is gone");
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (result > 0 || (milliseconds >= 0 && now >= deadline)) {
+            dev->error.clear();
+            return result;
+        }
+        std::this_thread::sleep_for(milliseconds < 0
+                                        ? kInputPollInterval
+                                        : std::min<std::chrono::steady_clock::duration>(
+                                              kInputPollInterval, deadline - now));
     }
-    const int wait = milliseconds < 0 ? kBlockingReadWaitMs : milliseconds;
-    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-    return 0;
 }
 
 int hid_read(hid_device* dev, unsigned char* data, size_t length) {

@@ -31,6 +31,8 @@ public:
     // Bytes moved, or -1 when the frame refused the transfer or is gone.
     virtual int sendFeature(const std::uint8_t* data, std::size_t length) = 0;
     virtual int getFeature(std::uint8_t* data, std::size_t length) = 0;
+    // The oldest input report waiting: its length, 0 when none waits, -1 when the frame is gone.
+    virtual int readInput(std::uint8_t* data, std::size_t length) = 0;
     // False once the frame is gone for this handle (unplugged, restarted, daemon ended).
     virtual bool alive() = 0;
 };

@@ -1,6 +1,8 @@
 #include "InProcessBus.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace framesim {
 
@@ -31,24 +33,40 @@ public:
     }
 
     int sendFeature(const std::uint8_t* data, std::size_t length) override {
-        std::lock_guard<std::mutex> guard(bus_.mutex_);
-        const bool sent = frame_ != nullptr && frame_->receiveFeature(session_, data, length);
+        int latencyMs = 0;
+        bool sent = false;
+        {
+            std::lock_guard<std::mutex> guard(bus_.mutex_);
+            sent = frame_ != nullptr && frame_->receiveFeature(session_, data, length);
+            latencyMs = frame_ != nullptr ? frame_->faults().latencyMs : 0;
+        }
+        waitOut(latencyMs);
         return sent ? static_cast<int>(length) : -1;
     }
 
     int getFeature(std::uint8_t* data, std::size_t length) override {
         bool read = false;
+        int latencyMs = 0;
         std::function<void()> hook;
         {
             std::lock_guard<std::mutex> guard(bus_.mutex_);
             read = frame_ != nullptr && frame_->sendFeature(session_, data, length);
+            latencyMs = frame_ != nullptr ? frame_->faults().latencyMs : 0;
             hook = bus_.afterRead_;
         }
+        waitOut(latencyMs);
         // Outside the lock, so the hook may itself use the bus.
         if (hook) {
             hook();
         }
         return read ? static_cast<int>(std::min(length, kReportSize)) : -1;
+    }
+
+    int readInput(std::uint8_t* data, std::size_t length) override {
+        std::lock_guard<std::mutex> guard(bus_.mutex_);
+        std::size_t given = 0;
+        const bool alive = frame_ != nullptr && frame_->readInput(session_, data, length, given);
+        return alive ? static_cast<int>(given) : -1;
     }
 
     bool alive() override {
@@ -57,6 +75,13 @@ public:
     }
 
 private:
+    // A transfer takes as long as the frame's latency fault says; the wait holds no lock.
+    static void waitOut(int latencyMs) {
+        if (latencyMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs));
+        }
+    }
+
     InProcessBus& bus_;
     FrameModel* frame_;
     int session_;

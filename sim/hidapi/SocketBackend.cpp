@@ -37,6 +37,16 @@ public:
         return result;
     }
 
+    int readInput(std::uint8_t* data, std::size_t length) override {
+        const auto [result, report] = call(wire::makeRequest(wire::kReadInput));
+        if (result < 0 || static_cast<std::size_t>(result) != report.size()) {
+            return -1;
+        }
+        const std::size_t given = std::min(report.size(), length);
+        std::copy_n(report.begin(), given, data);
+        return static_cast<int>(given);
+    }
+
     bool alive() override { return call(wire::makeRequest(wire::kAlive)).first == 1; }
 
 private:

@@ -2,10 +2,10 @@
 
 // Messages on the framesim socket (a Unix stream socket).
 //
-// Every message, in both directions, is a 32-bit little-endian length N (1 to kMaxMessage)
-// followed by N bytes. A client sends requests; the daemon answers each with exactly one reply,
-// in order. A request starts with its kind byte, then the arguments; a reply is a 32-bit signed
-// little-endian result, then data.
+// Every message, in both directions, is a 32-bit little-endian length N (1 to kMaxMessage for a
+// request, to kMaxReply for a reply) followed by N bytes. A client sends requests; the daemon
+// answers each with exactly one reply, in order. A request starts with its kind byte, then the
+// arguments; a reply is a 32-bit signed little-endian result, then data.
 //
 //   kind  arguments                       result                         reply data
 //   'E'   none                            number of entries              the entries
@@ -15,10 +15,12 @@
 //   'G'   length (16 bit), report ID      bytes given, -1 refused        the report
 //   'A'   none                            1 while the handle reaches     none
 //                                         the frame, else 0
+//   'R'   none                            bytes given, 0 when no input   the input report
+//                                         report waits, -1 frame gone
 //   'C'   a control command line (text)   0 done, 1 refused              text for the user
 //
 // An entry is vendor id, product id, usage page and usage (16 bit each), then the path as one
-// length byte and that many bytes. 'S', 'G' and 'A' act on the session that the connection's
+// length byte and that many bytes. 'S', 'G', 'A' and 'R' act on the session that the connection's
 // last 'P' or 'I' opened; each connection holds at most one session, as one hidapi handle does.
 // A message that breaks these rules ends the connection.
 
@@ -39,11 +41,13 @@ enum Kind : std::uint8_t {
     kSendFeature = 'S',
     kGetFeature = 'G',
     kAlive = 'A',
+    kReadInput = 'R',
     kControl = 'C',
 };
 
 constexpr std::size_t kLengthSize = 4;
 constexpr std::size_t kMaxMessage = 4096;
+constexpr std::size_t kMaxReply = 512 * 1024;  // room for a control command's long answer
 constexpr std::size_t kResultSize = 4;
 
 // A request payload: the kind byte, then `count` argument bytes.

@@ -54,7 +54,7 @@ bool WireClient::call(const Bytes& request, std::int32_t& result, Bytes& data) {
     bool ok = sendAll(frameMessage(request)) && receiveExactly(length, sizeof(length));
     if (ok) {
         const std::size_t size = readLe(length, kLengthSize);
-        ok = size <= kMaxMessage;
+        ok = size <= kMaxReply;
         payload.resize(ok ? size : 0);
     }
     ok = ok && receiveExactly(payload.data(), payload.size()) && splitReply(payload, result, data);

@@ -10,6 +10,7 @@
 #include "FactoryContent.h"
 #include "FrameRequests.h"
 #include "FrameSession.h"
+#include "ManualClock.h"
 
 namespace framesim {
 namespace {
@@ -173,7 +174,7 @@ TEST_F(Frame, DefaultImageHasABrightBacklightBand) {
     for (int sensor = 0; sensor < 2; ++sensor) {
         const auto& image = frame_.image(sensor);
         for (int row = 0; row < kImageRows; ++row) {
-            const bool band = row >= kBacklightTopRow && row < kBacklightTopRow + 3;
+            const bool band = row >= 10 && row < 13;  // the default band at column 320
             EXPECT_EQ(image[row * kImageColumns + 320] > 128, band) << "row " << row;
         }
     }
@@ -188,8 +189,10 @@ TEST_F(Frame, RemembersWhatTheSensorsAreTold) {
     EXPECT_TRUE(frame_.sensor(0).registers.empty());
 
     exchange(sensorRequest(18, 0, 280));
+    EXPECT_EQ(frame_.sensor(0).lineStart, 280);
+    // The sensor still finds the line start where its backlight sits best.
     const Report found = exchange(sensorRequest(17, 0, 200, 300));
-    EXPECT_EQ(readLe(&found[3], 2), 280u);
+    EXPECT_EQ(readLe(&found[3], 2), 240u);
     exchange(request(5, {0x33}));
     EXPECT_EQ(frame_.workMode(), 0x33);
 }
@@ -226,19 +229,53 @@ TEST_F(Frame, RefusesReportsThatAreNotFrameReports) {
     EXPECT_EQ(buffer[5], 0x00);
 }
 
-TEST_F(Frame, RestartSwitchesProductIdAndDropsEveryHandle) {
-    EXPECT_EQ(frame_.productId(), kReadyProductId);
+// Ready, gone for the restart time, back as the update state that takes firmware writes and
+// nothing else, and back again as a ready frame with the identity word the update wrote.
+TEST_F(Frame, RestartRoundTripThroughTheUpdateState) {
+    ManualClock clock;
+    clock.attach(frame_);
     exchange(request(5, {0x33}));
     ASSERT_TRUE(send(request(22)));
-    EXPECT_EQ(frame_.productId(), kUpdateProductId);
     EXPECT_FALSE(frame_.sessionAlive(session_));
+    EXPECT_FALSE(frame_.present());
+    EXPECT_EQ(frame_.openSession(), -1);
+    clock.advance(frame_.description().restartMs - 1);
+    EXPECT_FALSE(frame_.present());
+    clock.advance(1);
+    ASSERT_TRUE(frame_.present());
+    EXPECT_EQ(frame_.productId(), kUpdateProductId);
     EXPECT_EQ(frame_.workMode(), 0);
 
-    const int updater = frame_.openSession();
-    const Report restart = request(22);
-    ASSERT_TRUE(frame_.receiveFeature(updater, restart.data(), restart.size()));
+    session_ = frame_.openSession();
+    EXPECT_EQ(exchange(request(14, {0}))[2], kStatusUnknownCommand);
+    EXPECT_EQ(exchange(request(0, {0, 0, 0, 0, 0x80, 0x02}))[2], kStatusUnknownCommand);
+    EXPECT_EQ(exchange(request(21))[2], kStatusUnknownCommand);
+    EXPECT_EQ(exchange(request(5, {0x33}))[2], 0);
+    EXPECT_EQ(exchange(memoryRequest(9, 0x4000, 0x100))[2], 0);
+    EXPECT_EQ(exchange(memoryRequest(8, 0x4000, 4, {1, 2, 3, 4}))[2], 0);
+    EXPECT_EQ(exchange(memoryRequest(12, 0x11000, 4096))[2], 0);
+    EXPECT_EQ(exchange(memoryRequest(11, 0x11000, 4, {0x10, 0x00, 0x03, 0x02}))[2], 0);
+
+    ASSERT_TRUE(send(request(22)));
+    clock.advance(frame_.description().restartMs);
     EXPECT_EQ(frame_.productId(), kReadyProductId);
-    EXPECT_FALSE(frame_.sessionAlive(updater));
+    EXPECT_EQ(frame_.identityWord(), 0x02030010u);
+
+    // With the identity word erased there is no firmware to run: the frame stays an update-only
+    // frame however often it restarts.
+    frame_.flash().erase(0x11000, 4);
+    frame_.restart();
+    EXPECT_EQ(frame_.productId(), kUpdateProductId);
+    frame_.restart();
+    EXPECT_EQ(frame_.productId(), kUpdateProductId);
+}
+
+TEST(FrameStart, UpdateOnlyFrameEnumeratesAsTheUpdateState) {
+    FrameModel frame(defaultFrameDescription(), FrameModel::Start::UpdateOnly);
+    EXPECT_TRUE(frame.present());
+    EXPECT_EQ(frame.productId(), kUpdateProductId);
+    frame.restart();
+    EXPECT_EQ(frame.productId(), kReadyProductId);
 }
 
 TEST_F(Frame, IdentityWordLivesInFlash) {

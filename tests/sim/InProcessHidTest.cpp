@@ -8,6 +8,7 @@
 
 #include "FrameRequests.h"
 #include "InProcessBus.h"
+#include "ManualClock.h"
 
 namespace framesim {
 namespace {
@@ -67,10 +68,14 @@ TEST_F(InProcessHid, AttachedFrameEnumeratesWithItsIdentity) {
     frame_.unplug();
     EXPECT_TRUE(listed().empty());
     frame_.plug();
+    ManualClock clock;
+    clock.attach(frame_);
     hid_device* dev = hid_open_path(kFramePath);
     ASSERT_NE(dev, nullptr);
     sendReport(dev, request(22));
     hid_close(dev);
+    EXPECT_TRUE(listed().empty()) << "a restarting frame is gone for a moment";
+    clock.advance(frame_.description().restartMs);
     ASSERT_EQ(listed().size(), 1u);
     EXPECT_EQ(listed()[0].productId, 0x2000);
 }
