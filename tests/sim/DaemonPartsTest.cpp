@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "FrameRequests.h"
 #include "FrameService.h"
 #include "TempFolder.h"
+#include "TrafficLog.h"
 
 namespace framesim {
 namespace {
@@ -32,9 +34,28 @@ TEST(ControlCommands, SetsFaultsAndRefusesWhatItCannotParse) {
         {"fault fail-read 1 2", false},
         {"fault wrong-echo 1x", false},
         {"fault sideways 1", false},
+        {"fault count 2", true},
+        {"fault count 2 9", true},
+        {"fault count 2 5", false},
+        {"fault latency 20", true},
+        {"fault latency 20 1", false},
         {"status now", false},
         {"", false},
         {"dance", false},
+        {"touch 100 200", true},
+        {"touch -20 380.5 9", true},
+        {"touch 100 200 10", false},
+        {"touch 100 x", false},
+        {"touch 100 20000", false},
+        {"release 0", false},
+        {"tap 5 5 0", false},
+        {"key up 1", false},
+        {"key left 25", false},
+        {"keyreport 1 2 3 256", false},
+        {"keyreport 1 2 3", false},
+        {"demo maybe", false},
+        {"traffic 0", false},
+        {"script /nonexistent/script", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -74,6 +95,132 @@ TEST(ControlCommands, UnplugPlugStatusAndStop) {
     EXPECT_FALSE(control.stopRequested());
     EXPECT_TRUE(control.run("stop", 2).ok);
     EXPECT_TRUE(control.stopRequested());
+}
+
+// The commands that take time leave their later parts on the timeline.
+class TimedControl : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder_.made()); }
+    ControlResult run(const std::string& line) { return control_.run(line, 1, start_); }
+    void at(int ms) { control_.tick(start_ + std::chrono::milliseconds(ms)); }
+    std::string script(const std::string& text) {
+        const std::string path = folder_.file("events.script");
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    TempFolder folder_;
+    FrameModel frame_;
+    ControlCommands control_{frame_, "flash.bin"};
+    const ControlCommands::Clock::time_point start_ = ControlCommands::Clock::now();
+};
+
+TEST_F(TimedControl, TapLiftsItsFingerWhenItsTimeIsUp) {
+    ASSERT_TRUE(run("tap 960 540 150").ok);
+    EXPECT_EQ(frame_.objects(0).size(), 1u);
+    EXPECT_EQ(control_.waitMs(start_), 150);
+    at(149);
+    EXPECT_EQ(frame_.fingers().size(), 1u);
+    at(150);
+    EXPECT_TRUE(frame_.fingers().empty());
+    EXPECT_EQ(control_.waitMs(start_), -1);
+}
+
+TEST_F(TimedControl, ScriptRunsItsEventsInTimeOrder) {
+    const std::string path = script(
+        "# a swipe with a second finger and a fault\n"
+        "0    touch 100 500\n"
+        "200  move 300 500\n"
+        "100  touch 1500 600 2   # out of order on purpose\n"
+        "250  fault refuse 1 9\n"
+        "300  release\n");
+    ASSERT_TRUE(run("script " + path).ok);
+    at(0);
+    ASSERT_EQ(frame_.fingers().size(), 1u);
+    EXPECT_EQ(frame_.fingers().at(1).x, 100);
+    at(150);
+    EXPECT_EQ(frame_.fingers().size(), 2u);
+    at(250);
+    EXPECT_EQ(frame_.fingers().at(1).x, 300);
+    EXPECT_EQ(frame_.faults().refusedStatus, 9);
+    at(300);
+    EXPECT_TRUE(frame_.fingers().empty());
+    EXPECT_FALSE(run("move 10 10").ok) << "no finger to move";
+}
+
+TEST_F(TimedControl, BadScriptIsRefusedWholeWithItsLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0 touch 1 1\nsoon release\n", "line 2: 'soon' is not a time"},
+        {"0 touch 1 1\n\n10\n", "line 3: no command after the time"},
+        {"0 touch 1 1\n10 jump\n", "line 2: unknown command: jump"},
+        {"0 touch 1 1\n10 touch 1\n", "line 2: touch: wrong number of arguments"},
+        {"0 script other\n", "line 1: a script cannot start another script"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ControlResult result = run("script " + script(c.text));
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.text.find(c.error), std::string::npos) << result.text;
+        at(1000);
+        EXPECT_TRUE(frame_.fingers().empty()) << "nothing of it runs";
+    }
+}
+
+TEST_F(TimedControl, DemoMovesItsFingerUntilTurnedOff) {
+    ASSERT_TRUE(run("demo on").ok);
+    const FingerPoint first = frame_.fingers().at(ControlCommands::kDemoFinger);
+    at(400);
+    const FingerPoint later = frame_.fingers().at(ControlCommands::kDemoFinger);
+    EXPECT_TRUE(later.x != first.x || later.y != first.y);
+    EXPECT_EQ(frame_.objects(0).size(), 1u);
+    EXPECT_NE(run("status").text.find("demo: on"), std::string::npos);
+    ASSERT_TRUE(run("demo off").ok);
+    EXPECT_TRUE(frame_.fingers().empty());
+    at(800);
+    EXPECT_TRUE(frame_.fingers().empty());
+}
+
+TEST_F(TimedControl, KeyTouchesTheMiddleOfItsStoredRectangle) {
+    std::vector<std::uint8_t> record = frame_.configRecord();
+    writeLe(&record[972], 2, 2);  // two right keys; the second at (1930, 400) to (1950, 480)
+    const std::uint32_t edges[] = {1930, 400, 1950, 480};
+    for (int i = 0; i < 4; ++i) {
+        writeLe(&record[1358 + 16 + 4 * i], edges[i], 4);
+    }
+    frame_.flash().erase(0x14000, 4096);
+    frame_.flash().program(0x14000, record.data(), record.size());
+    EXPECT_FALSE(run("key right 3").ok);
+    ASSERT_TRUE(run("key right 2 50").ok);
+    EXPECT_EQ(frame_.fingers().at(1).x, 1940);
+    EXPECT_EQ(frame_.fingers().at(1).y, 440);
+    at(50);
+    EXPECT_TRUE(frame_.fingers().empty());
+    ASSERT_TRUE(run("key right 2 0").ok);
+    at(100000);
+    EXPECT_EQ(frame_.fingers().size(), 1u) << "0 keeps the key down";
+}
+
+TEST(TrafficLog, LineHoldsTimeSessionDirectionAndBytes) {
+    TrafficRecord record{TrafficRecord::Direction::ToFrame, 3, request(14, {0}), {}};
+    const auto start = record.time - std::chrono::milliseconds(1520);
+    EXPECT_EQ(trafficLine(record, start), "1520 3 in 550e" + std::string(124, '0'));
+    record.direction = TrafficRecord::Direction::FromFrame;
+    record.bytes[63] = 0xAB;
+    const std::string line = trafficLine(record, start);
+    EXPECT_EQ(line.substr(0, 11), "1520 3 out ");
+    EXPECT_EQ(line.substr(line.size() - 2), "ab");
+
+    FrameModel frame;
+    ControlCommands control(frame, "flash.bin");
+    const int session = frame.openSession();
+    const Report sample = request(14, {0});
+    frame.receiveFeature(session, sample.data(), sample.size());
+    EXPECT_EQ(control.run("traffic 5", 1).text,
+              trafficLine(frame.traffic().back(), frame.startTime()) + "\n");
 }
 
 class Keeper : public testing::Test {

@@ -87,9 +87,11 @@ DaemonProcess::~DaemonProcess() {
     }
 }
 
-bool DaemonProcess::start() {
-    pid_ = spawn({FRAMESIM_EXE, "serve", "--socket", socketPath_, "--flash", flashPath_},
-                 folder_ + "/daemon.log");
+bool DaemonProcess::start(const std::vector<std::string>& options) {
+    std::vector<std::string> command = {FRAMESIM_EXE, "serve",   "--socket",
+                                        socketPath_,  "--flash", flashPath_};
+    command.insert(command.end(), options.begin(), options.end());
+    pid_ = spawn(command, folder_ + "/daemon.log");
     const auto deadline = Clock::now() + kPatience;
     while (running() && Clock::now() < deadline) {
         if (answers(socketPath_)) {

@@ -16,8 +16,9 @@ public:
     DaemonProcess(const DaemonProcess&) = delete;
     DaemonProcess& operator=(const DaemonProcess&) = delete;
 
-    // Starts the daemon and waits until its socket answers. False when it did not come up.
-    bool start();
+    // Starts the daemon, with further serve options, and waits until its socket answers. False
+    // when it did not come up.
+    bool start(const std::vector<std::string>& options = {});
     // Asks it to end with `signal` and waits for it; SIGKILL when it has not ended in 5 s.
     // Returns its exit status as waitpid gives it.
     int stop(int signal);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +184,139 @@ TEST_F(FramesimDaemon, FaultsFromTheCommandLine) {
     std::string output;
     EXPECT_NE(daemon_->control({"fault", "refuse", "many"}, output), 0);
     EXPECT_NE(output.find("commands:"), std::string::npos) << output;
+}
+
+// Waits up to 3 s until enumeration lists the frame with the product id, or (0) lists nothing.
+bool listedAs(unsigned short productId) {
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < deadline) {
+        hid_device_info* devices = hid_enumerate(0x0483, 0);
+        const unsigned short listed = devices != nullptr ? devices->product_id : 0;
+        hid_free_enumeration(devices);
+        if (listed == productId) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Ready, gone, back as 0x2000 that takes the firmware writes, gone, back ready with the identity
+// word the update wrote: all seen through the hidapi stand-in.
+TEST_F(FramesimDaemon, UpdateStateRoundTripThroughEnumeration) {
+    hid_device* dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    ASSERT_EQ(hid_send_feature_report(dev, request(22).data(), 64), 64);
+    EXPECT_TRUE(listedAs(0)) << "the frame should be gone for a moment";
+    ASSERT_TRUE(listedAs(0x2000));
+    EXPECT_EQ(exchange(dev, request(13))[0], 0) << "the old handle is dead";
+    hid_close(dev);
+
+    dev = hid_open(0x0483, 0x2000, nullptr);
+    ASSERT_NE(dev, nullptr);
+    store(dev, 0x11000, {0x10, 0x00, 0x03, 0x02});
+    ASSERT_EQ(hid_send_feature_report(dev, request(22).data(), 64), 64);
+    hid_close(dev);
+    EXPECT_TRUE(listedAs(0));
+    ASSERT_TRUE(listedAs(0x2013));
+    dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(readMemory(dev, 0x11000, 4), (std::vector<std::uint8_t>{0x10, 0x00, 0x03, 0x02}));
+    hid_close(dev);
+}
+
+TEST_F(FramesimDaemon, UpdateOnlyStartAndRestartCommand) {
+    daemon_->stop(SIGTERM);
+    ASSERT_TRUE(daemon_->start({"--update-only"})) << daemon_->log();
+    EXPECT_TRUE(listedAs(0x2000));
+    control({"restart"});
+    EXPECT_TRUE(listedAs(0x2013));
+    std::string status;
+    EXPECT_EQ(daemon_->control({"status"}, status), 0);
+    EXPECT_NE(status.find("state: ready"), std::string::npos) << status;
+}
+
+// Touches, an edge-key report and the traffic log, with the daemon as its own process.
+TEST_F(FramesimDaemon, TouchesKeyReportsAndTrafficLog) {
+    const std::string log = folder_.file("traffic.log");
+    daemon_->stop(SIGTERM);
+    ASSERT_TRUE(daemon_->start({"--traffic", log})) << daemon_->log();
+    hid_device* dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    control({"touch", "960", "540"});
+    Report sample = exchange(dev, request(14, {0}));
+    EXPECT_EQ(sample[3], 1);
+    EXPECT_EQ(sample[3 + 26], 1);
+    control({"release"});
+    sample = exchange(dev, request(14, {0}));
+    EXPECT_EQ(sample[3], 0);
+
+    unsigned char input[64] = {};
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), 0), 0);
+    control({"keyreport", "1", "15", "1", "0"});
+    ASSERT_EQ(hid_read_timeout(dev, input, sizeof(input), 1000), 64);
+    EXPECT_EQ(std::vector<int>(input + 1, input + 6), (std::vector<int>{0x80, 1, 15, 1, 0}));
+
+    // The log has every report as it crossed, readable while the daemon runs.
+    std::ifstream file(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    for (const std::string& line : lines) {
+        std::istringstream words(line);
+        long ms = -1;
+        int session = 0;
+        std::string direction;
+        std::string bytes;
+        ASSERT_TRUE(words >> ms >> session >> direction >> bytes) << line;
+        EXPECT_GE(ms, 0);
+        EXPECT_EQ(bytes.size(), 128u) << line;
+    }
+    EXPECT_EQ(lines[0].substr(lines[0].find(" in ") + 4, 6), "550e00") << lines[0];
+    EXPECT_NE(lines[1].find(" out aa0e00"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[4].find(" out aa8001"), std::string::npos) << lines[4];
+    std::string dump;
+    EXPECT_EQ(daemon_->control({"traffic", "1"}, dump), 0);
+    EXPECT_EQ(dump, lines[4] + "\n");
+    hid_close(dev);
+}
+
+TEST_F(FramesimDaemon, LatencyScriptAndFrameDescriptionFromTheCommandLine) {
+    hid_device* dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    control({"fault", "latency", "60"});
+    const auto start = Clock::now();
+    EXPECT_EQ(exchange(dev, request(13))[1], 13);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(120));
+    control({"fault", "clear"});
+
+    // A script given by a relative path is read from where the command was given.
+    const std::string script = folder_.file("touch.script");
+    std::ofstream(script) << "0 touch 500 500\n100 release\n";
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+    std::string output;
+    const int result = daemon_->control({"script", "touch.script"}, output);
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(result, 0) << output;
+    EXPECT_EQ(exchange(dev, request(14, {0}))[3], 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(exchange(dev, request(14, {0}))[3], 0);
+    hid_close(dev);
+
+    daemon_->stop(SIGTERM);
+    EXPECT_FALSE(daemon_->start({"--frame", folder_.file("missing.frame")}));
+    EXPECT_NE(daemon_->log().find("missing.frame"), std::string::npos) << daemon_->log();
+    ASSERT_TRUE(daemon_->start({"--frame", std::string(FRAMESIM_FRAMES_DIR) + "/xga-1024x768.frame",
+                                "--flash", folder_.file("xga.bin")}))
+        << daemon_->log();
+    EXPECT_TRUE(listedAs(0x2014));
+    dev = hid_open(0x0483, 0x2014, nullptr);
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(readMemory(dev, 0x11000, 4), (std::vector<std::uint8_t>{0x07, 0x00, 0x00, 0x02}));
+    hid_close(dev);
 }
 
 // Sends raw bytes on a connection of its own and tells whether the daemon then hung up.

@@ -2,6 +2,7 @@
 #include <hidapi.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -258,6 +259,51 @@ TEST_F(InProcessHid, WorkerAndTestThreadShareTheFrameSafely) {
     }
     worker.join();
     EXPECT_GE(answered.load(), 250);
+    hid_close(dev);
+}
+
+TEST_F(InProcessHid, InputReportsAndLatencyAsHidapiShowsThem) {
+    hid_device* dev = hid_open_path(kFramePath);
+    ASSERT_NE(dev, nullptr);
+    unsigned char input[64] = {};
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), 0), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), 40), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+
+    {
+        auto guard = bus().lock();
+        frame_.sendEdgeKeyReport({5, 1, 0, 0});
+    }
+    ASSERT_EQ(hid_read(dev, input, sizeof(input)), 64);
+    EXPECT_EQ(input[0], 0xAA);
+    EXPECT_EQ(input[1], kEdgeKeyReportCode);
+    EXPECT_EQ(input[2], 5);
+    EXPECT_EQ(input[3], 1);
+
+    // A blocking read waits until a report comes.
+    std::thread later([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        auto guard = bus().lock();
+        frame_.sendEdgeKeyReport({1, 3, 1, 0});
+    });
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), -1), 64);
+    EXPECT_EQ(input[3], 3);
+    later.join();
+
+    frame_.faults().latencyMs = 25;
+    Report reply;
+    const auto exchangeStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(sendReport(dev, request(13)), 64);
+    ASSERT_EQ(getReport(dev, reply), 64);
+    EXPECT_GE(std::chrono::steady_clock::now() - exchangeStart, std::chrono::milliseconds(50));
+    frame_.faults().latencyMs = 0;
+
+    {
+        auto guard = bus().lock();
+        frame_.unplug();
+    }
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), -1), -1);
     hid_close(dev);
 }
 
