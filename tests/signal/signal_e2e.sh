@@ -36,6 +36,15 @@ expect_flash() {
 
 unlock="$(printf 'key F1\ntype probe481\nclick OK')"
 
+# The factory record holds the values the frame's sensors see best with: what the images call
+# for, and so what an adjustment must store.
+framesim_start
+framesim_stop
+factory_left=$(sensor_fields 0)
+factory_right=$(sensor_fields 1)
+factory_rows=("$(band_rows 0)" "$(band_rows 1)")
+[ "$factory_left" != "fa 00 60 02" ] || fail "the factory line start is the one this test edits"
+
 framesim_start
 echo "== identity line, Connect shows the record's values, Save Data stores edited settings"
 run_corvane "$(printf '%s\n' \
@@ -45,8 +54,8 @@ run_corvane "$(printf '%s\n' \
     'set LineStartL 250' 'set ExposureR 99' 'click Save Data' 'expect Connect' 'wait 300' \
     'key Escape')"
 framesim_stop
-expect_flash "Left sensor" "$(sensor_fields 0)" "fa 00 60 02"
-expect_flash "Right sensor" "$(sensor_fields 1)" "ec 00 63 02"
+expect_flash "Left sensor" "$(sensor_fields 0)" "fa 00 ${factory_left#* * }"
+expect_flash "Right sensor" "$(sensor_fields 1)" "${factory_right% * *} 63 02"
 
 echo "== Esc during the adjustment leaves the record as it was"
 framesim_start
@@ -57,17 +66,21 @@ framesim_stop
 expect_flash "Left sensor after Esc" "$(sensor_fields 0)" "fa 00 60 02"
 
 echo "== Adjust Signal stores what the frame's images call for"
+# Band rows that the images do not call for, written into the stopped frame's flash file.
+for sensor in 0 1; do
+    printf '\x05%.0s' $(seq 20) |
+        dd of="$flash" bs=1 seek=$((12 + 0x14019 + 33 * sensor)) conv=notrunc status=none
+done
 framesim_start
 run_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Adjust Signal' \
     'expect Adjustsignal success.' 'expect Disconnect' 'key Escape')"
 framesim_stop
-rows=$(printf '0a %.0s' $(seq 20) | sed 's/ $//')
 for sensor in 0 1; do
-    expect_flash "band rows of sensor $sensor" "$(band_rows $sensor)" "$rows"
+    expect_flash "band rows of sensor $sensor" "$(band_rows $sensor)" "${factory_rows[$sensor]}"
     expect_flash "column range of sensor $sensor" "$(window_block $sensor)" "00 00 7f 02"
 done
-expect_flash "Left sensor after the adjustment" "$(sensor_fields 0)" "f0 00 60 02"
-expect_flash "Right sensor after the adjustment" "$(sensor_fields 1)" "ec 00 58 02"
+expect_flash "Left sensor after the adjustment" "$(sensor_fields 0)" "$factory_left"
+expect_flash "Right sensor after the adjustment" "$(sensor_fields 1)" "$factory_right"
 
 echo "== the language box switches the texts and rewrites byte 0 of Corvane.bat"
 printf '[LanguageType_0]\nname=First\n[LanguageType_1]\nname=Second\n1=Signal-2\n' \
@@ -83,5 +96,5 @@ rm "$data/language.lang" "$data/Corvane.bat"
 echo "== -setsingle adjusts with no user action and shows the success text"
 run_corvane "$(printf '%s\n' 'expect Adjustsignal success.' 'click OK')" -setsingle
 framesim_stop
-expect_flash "Left sensor after -setsingle" "$(sensor_fields 0)" "f0 00 60 02"
+expect_flash "Left sensor after -setsingle" "$(sensor_fields 0)" "$factory_left"
 echo "signal end to end: ok"
