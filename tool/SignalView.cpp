@@ -15,12 +15,12 @@ namespace {
 
 enum Text { ShadowText = 0, FirstBoxLabel = 9 };
 
-struct BoxSpec {
+struct BoxKind {
     const char* name;
     int minimum, maximum, initial;
     bool enabled;  // LED and smoothness are shown but tied to nothing
 };
-constexpr BoxSpec kBoxes[SignalView::kBoxCount] = {
+constexpr BoxKind kBoxes[SignalView::kBoxCount] = {
     {"LineStart", 200, 300, 255, true}, {"ColumnStart", 0, 100, 0, true},
     {"ColumnEnd", 540, 639, 639, true}, {"Exposure", 0, 255, 123, true},
     {"Led", 0, 10, 2, false},           {"Smoothness", 0, 24, 3, false},
@@ -72,13 +72,13 @@ SignalView::SensorWidgets SignalView::makeSensorWidgets(QWidget* window, int sen
     widgets.imageFrame = new QFrame(window);
     widgets.imageFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     for (int which = 0; which < kBoxCount; ++which) {
-        const BoxSpec& spec = kBoxes[which];
+        const BoxKind& kind = kBoxes[which];
         widgets.labels[which] = new QLabel(window);
         QSpinBox* box = new QSpinBox(window);
-        box->setObjectName(QString(spec.name) + kSensorSuffix[sensor]);
-        box->setRange(spec.minimum, spec.maximum);
-        box->setValue(spec.initial);
-        box->setEnabled(spec.enabled);
+        box->setObjectName(QString(kind.name) + kSensorSuffix[sensor]);
+        box->setRange(kind.minimum, kind.maximum);
+        box->setValue(kind.initial);
+        box->setEnabled(kind.enabled);
         widgets.boxes[which] = box;
     }
     return widgets;
