@@ -133,6 +133,29 @@ TEST_F(SignalWindowTest, SingleWindowAdjustsWithoutUserAction) {
     EXPECT_EQ(left0.columnEnd, 639);
 }
 
+TEST_F(SignalWindowTest, SingleWindowReportsAFailedAdjustmentAndLeaves) {
+    ConfigRecord before;
+    frame.flash().read(kConfigRecordAddress, before.data(), before.size());
+    // The frame refuses the line search of the Left sensor.
+    framesim::InProcessBus::instance().setAfterRead([this] {
+        auto lock = framesim::InProcessBus::instance().lock();
+        const auto& traffic = frame.traffic();
+        if (!traffic.empty() && traffic.back().bytes[1] == 1) {
+            frame.faults().refusedCommands = 1;
+        }
+    });
+    QString message;
+    acceptNextMessage(&message);
+    AdjustSignalWin window(nullptr);
+    QSignalSpy left(&window, &AdjustSignalWin::sendToolData);
+    ASSERT_TRUE(WaitFor([&] { return left.count() == 1; }));
+    EXPECT_EQ(message, toolSettings.text(25));
+    EXPECT_EQ(workModes(), (std::vector<int>{0x33, 0x11}));
+    ConfigRecord after;
+    frame.flash().read(kConfigRecordAddress, after.data(), after.size());
+    EXPECT_EQ(after, before);
+}
+
 // A window with the signal view and its setters, and nothing else.
 class ViewOnly : public SignalWindow {
 public:
@@ -275,6 +298,19 @@ TEST_F(FullToolTest, ConnectShowsTheRecordAndStartsLiveImages) {
     connect->click();
     EXPECT_EQ(connect->text(), "Connect");
     EXPECT_EQ(workModes(), (std::vector<int>{0x33, 0x11}));
+}
+
+TEST_F(FullToolTest, AdjustingWhileConnectedKeepsTheFrameAndTheImages) {
+    window->show();
+    window->jobButton(AdjustSignal::ConnectJob)->click();
+    window->jobButton(AdjustSignal::AdjustSignalJob)->click();
+    EXPECT_TRUE(enabledJobs().isEmpty());
+    ASSERT_TRUE(WaitFor([this] { return log->toPlainText().endsWith("Adjustsignal success."); }));
+    EXPECT_EQ(enabledJobs().size(), AdjustSignal::kJobCount);
+    EXPECT_EQ(imageRun, 1);
+    EXPECT_EQ(window->jobButton(AdjustSignal::ConnectJob)->text(), "Disconnect");
+    // The frame was taken over once, by Connect.
+    EXPECT_EQ(workModes(), std::vector<int>{0x33});
 }
 
 }  // namespace
