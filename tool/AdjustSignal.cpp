@@ -111,8 +111,7 @@ AdjustSignal::AdjustSignal(QWidget* parent) : SignalWindow(parent, Qt::Dialog) {
     monitor_ = new CheckDeviceThread(this);
     connect(monitor_, &CheckDeviceThread::sendData, this, &AdjustSignal::recvData);
     monitor_->start(QThread::InheritPriority);
-    worker_ = new GetImageThread(this);
-    connect(worker_, &GetImageThread::sendData, this, &AdjustSignal::recvData);
+    createWorker();
 
     applyUserLayout();
     retranslate();
@@ -243,13 +242,7 @@ void AdjustSignal::shutDown() {
 }
 
 void AdjustSignal::displayOff() {
-    displayOn = 0;
-    imageRun = 0;
-    adjustRun = 0;
-    if (worker_->isRunning()) {
-        worker_->stopWorker();
-        worker_->wait();
-    }
+    stopDisplay();
     jobButtons_[ConnectJob]->setText(toolSettings.text(ConnectText));
 }
 

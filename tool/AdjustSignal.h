@@ -7,7 +7,6 @@
 #include "SignalWindow.h"
 
 class CheckDeviceThread;
-class GetImageThread;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -70,7 +69,7 @@ private:
     void placeJobButtons(bool service);
     void log(int textNumber);
 
-    // Stops the worker after clearing the run flags, so that a pass under way ends early.
+    // Stops the display and shows Connect again.
     void displayOff();
     void startWorker();
     // The live display runs again after the adjustment or a job that changed the settings.
@@ -90,7 +89,6 @@ private:
     void shutDown();
 
     CheckDeviceThread* monitor_;
-    GetImageThread* worker_;
     QPushButton* minButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     QLabel* identityLabel_ = nullptr;

@@ -46,9 +46,8 @@ AdjustSignalWin::AdjustSignalWin(QWidget* parent) : SignalWindow(parent, Qt::Dia
                            int(0.06 * screenHeight_));
     connect(okButton_, &QPushButton::clicked, this, &AdjustSignalWin::ExitButSlot);
 
-    worker_ = new GetImageThread(this);
+    createWorker();
     worker_->startWorker();
-    connect(worker_, &GetImageThread::sendData, this, &AdjustSignalWin::recvData);
 
     if (deviceType == DeviceNone) {
         // Left once the opener has connected sendToolData, so that it hears the code.
@@ -66,7 +65,7 @@ AdjustSignalWin::AdjustSignalWin(QWidget* parent) : SignalWindow(parent, Qt::Dia
 }
 
 AdjustSignalWin::~AdjustSignalWin() {
-    stopWorker();
+    stopDisplay();
 }
 
 void AdjustSignalWin::init() {
@@ -77,22 +76,12 @@ void AdjustSignalWin::init() {
     backgroundRequest = 0;
 }
 
-void AdjustSignalWin::stopWorker() {
-    displayOn = 0;
-    imageRun = 0;
-    adjustRun = 0;
-    if (worker_->isRunning()) {
-        worker_->stopWorker();
-        worker_->wait();
-    }
-}
-
 void AdjustSignalWin::ExitButSlot() {
     if (left_) {
         return;
     }
     left_ = true;
-    stopWorker();
+    stopDisplay();
     HidSetWorkMode(kWorkModeNormal);
     imageBuffers.release();
     emit sendToolData(Left);

@@ -2,7 +2,6 @@
 
 #include "SignalWindow.h"
 
-class GetImageThread;
 class QLabel;
 class QPushButton;
 
@@ -34,9 +33,6 @@ protected:
 
 private:
     void init();
-    void stopWorker();
-
-    GetImageThread* worker_ = nullptr;
     QLabel* successLabel_ = nullptr;
     QPushButton* okButton_ = nullptr;
     bool left_ = false;

@@ -7,8 +7,10 @@
 #include "ControlWin.h"
 #include "GetImageThread.h"
 #include "HidCmd.h"
+#include "HidCommands.h"
 #include "ImageBuffers.h"
 #include "LanguageTexts.h"
+#include "SignalFlags.h"
 #include "SignalView.h"
 #include "ToolSettings.h"
 
@@ -63,6 +65,21 @@ void SignalWindow::createView() {
     for (const Binding& binding : bindings) {
         connect(view_->box(binding.sensor, binding.box), qOverload<int>(&QSpinBox::valueChanged),
                 this, binding.setter);
+    }
+}
+
+void SignalWindow::createWorker() {
+    worker_ = new GetImageThread(this);
+    connect(worker_, &GetImageThread::sendData, this, &SignalWindow::recvData);
+}
+
+void SignalWindow::stopDisplay() {
+    displayOn = 0;
+    imageRun = 0;
+    adjustRun = 0;
+    if (worker_->isRunning()) {
+        worker_->stopWorker();
+        worker_->wait();
     }
 }
 

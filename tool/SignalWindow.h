@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class ControlWin;
+class GetImageThread;
 class SignalView;
 
 // What the two signal windows share: the signal view with the eight setters of its number
@@ -43,6 +44,11 @@ protected:
     void initSignal(const char* windowName);
     // Creates the view; the setters follow its boxes.
     void createView();
+    // Creates the image worker (not started); its codes come to recvData.
+    void createWorker();
+    // Clears displayOn and both run flags, so that a pass under way ends early, then stops the
+    // worker and waits until it has ended.
+    void stopDisplay();
     // F1: the lock dialog asks for the password that changes the current lock state.
     void openLockDialog();
     // Codes 4 and 5 of the lock dialog switch to the service or the user layout. True when the
@@ -54,6 +60,7 @@ protected:
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     SignalView* view_ = nullptr;
+    GetImageThread* worker_ = nullptr;
 
 private:
     QPointer<ControlWin> lockDialog_;
