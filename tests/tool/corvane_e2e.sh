@@ -42,8 +42,16 @@ run_corvane "accept-message" -sysset
 expect_line "message: Device not detected."
 [ -f "$data/language.lang" ] || fail "the shipped language file was not copied"
 
-framesim_start
+echo "== update-only frame: System Set is refused with the firmware message"
+framesim_start --update-only
+run_corvane "accept-message" -sysset
+[ $rc -eq 0 ] || fail "exit $rc: $out"
+expect_line "message: Device is detected, please update the firmware."
+grep -q "SystemSetWin" <<<"$out" && fail "System Set opened on an update-only frame"
+framesim_stop
+
 echo "== ready frame: System Set stores the chosen host"
+framesim_start --traffic "$work/traffic.log"
 run_corvane "$(printf 'click Mac\nclick OK')" -sysset
 [ $rc -eq 0 ] || fail "exit $rc: $out"
 expect_line 'shown: SystemSetWin "System Set"'
@@ -51,6 +59,10 @@ framesim_stop
 record=$(flash_bytes $((0x18000)) 26)
 [ "$record" = "46 49 43 41 05 00 01 00 04 00 0a 00 00 00 f0 00 00 00 06 00 00 00 00 00 00 00" ] ||
     fail "system settings record: $record"
+# Command and first argument byte of every request: the read and the store each sit between
+# command 5 with 0x33 and command 5 with 0x11.
+requests=$(awk '$3 == "in" {printf "%s ", substr($4, 3, 4)}' "$work/traffic.log")
+[ "$requests" = "0533 0a00 0511 0533 0c00 0b00 0511 " ] || fail "requests: $requests"
 
 echo "== closing System Set with the title-bar button stores nothing"
 rm -f "$flash"
