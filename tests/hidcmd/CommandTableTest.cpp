@@ -24,6 +24,11 @@ struct CommandCase {
     bool frameAnswers = true;  // a restarting frame drops its connection instead
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const unsigned char kFourBytes[] = {1, 2, 3, 4};
 const unsigned char kThreeBytes[] = {0xA1, 0xB2, 0xC3};
 const unsigned char kBandBytes[] = {2, 5, 5};

@@ -21,6 +21,11 @@ struct FaultCase {
     size_t repliesRead;  // reports that came back from the frame
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 framesim::FaultPlan Plan(int wrongEcho, int refused, int failedReads, int failedWrites) {
     framesim::FaultPlan plan;
     plan.wrongEchoReplies = wrongEcho;

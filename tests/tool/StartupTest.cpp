@@ -22,6 +22,11 @@ struct StartupCase {
     std::optional<Bytes> storedAfter;  // nullopt: no Corvane.bat afterwards
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const StartupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 Bytes WithFirst(Bytes bytes, std::uint8_t first) {
     bytes[0] = first;
     return bytes;
