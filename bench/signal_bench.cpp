@@ -3,11 +3,14 @@
 // pacing allows. Both figures are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <QThread>
+
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "FrameModel.h"
 #include "GetImageThread.h"
@@ -100,6 +103,19 @@ void ImagePasses(benchmark::State& state) {
 
 BENCHMARK(ImagePasses)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The pacing alone, as this machine's sleeps carry it out: what a pass would cost if reading
+// and handing over the images took no time at all.
+void PacingOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        QThread::msleep(10);
+        for (int send = 0; send < 2 * kImageRows; ++send) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
+BENCHMARK(PacingOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -119,10 +135,14 @@ public:
             std::printf("frame build: painter %.1f times faster than per-pixel setPixel\n",
                         plain->second / painter->second);
         }
-        if (passesPerSecond > 0) {
-            std::printf("image passes: %.2f per second, %.2f of the pacing bound (%.2f per s)\n",
-                        passesPerSecond, passesPerSecond * kPassBoundSeconds,
-                        1 / kPassBoundSeconds);
+        const auto passes = times_.find("ImagePasses");
+        const auto pacing = times_.find("PacingOnly");
+        if (passesPerSecond > 0 && passes != times_.end() && pacing != times_.end()) {
+            std::printf(
+                "image passes: %.2f per second; %.2f of the nominal pacing bound (%.2f per s), "
+                "%.2f of the pacing as this machine sleeps it (%.2f per s)\n",
+                passesPerSecond, passesPerSecond * kPassBoundSeconds, 1 / kPassBoundSeconds,
+                pacing->second / passes->second, 1000 / pacing->second);
         }
     }
 
