@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts the simulated frame (with its moving demo finger where the daemon offers one) and opens
-# the full setting tool on it through the hidapi stand-in; the tool connects at once, so the live
-# images show the finger's shadows. Arguments go on to `framesim serve`. Without a display the
+# Starts the simulated frame with its moving demo finger and opens the full setting tool on it
+# through the hidapi stand-in; the tool connects at once, so the live images show the finger's
+# shadows. Arguments go on to `framesim serve`. Without a display the
 # tool runs offscreen for a few seconds and saves a screenshot ($CORVANE_DEMO_SHOT, else
 # ./corvane-demo.png) instead.
 # The simulated frame's flash is kept between runs in ~/.local/state/framesim/demo-flash.bin.
@@ -14,10 +14,7 @@ socket=$work/frame.sock
 daemon=
 trap '[ -n "$daemon" ] && kill $daemon 2>/dev/null && wait $daemon 2>/dev/null; rm -rf "$work"' EXIT
 
-framesim=$build/sim/framesim
-options=()
-"$framesim" --help 2>&1 | grep -q -- '--demo' && options+=(--demo)
-"$framesim" serve --socket "$socket" --flash "$state/demo-flash.bin" "${options[@]}" "$@" &
+"$build/sim/framesim" serve --socket "$socket" --flash "$state/demo-flash.bin" --demo "$@" &
 daemon=$!
 for _ in $(seq 100); do
     [ -S "$socket" ] && break
