@@ -231,10 +231,7 @@ void AdjustSignal::shutDown() {
         return;
     }
     shutDown_ = true;
-    if (monitor_->isRunning()) {
-        monitor_->stopFlag = 1;
-        monitor_->wait();
-    }
+    monitor_->stopAndWait();
     displayOff();
     HidSetWorkMode(kWorkModeNormal);
     imageBuffers.release();

@@ -7,11 +7,11 @@ constexpr int kWatchPauseMs = 100;
 }
 
 DeviceMonitorThread::DeviceMonitorThread(int searchPauseMs, QObject* parent)
-    : QThread(parent), searchPauseMs_(searchPauseMs) {}
+    : StoppableThread(parent), searchPauseMs_(searchPauseMs) {}
 
-void DeviceMonitorThread::run() {
+void DeviceMonitorThread::work() {
     deviceType = DeviceNone;
-    while (!stopFlag) {
+    while (!stopRequested()) {
         switch (deviceType) {
             case DeviceNone:
                 searchPass();

@@ -1,25 +1,21 @@
 #pragma once
 
-#include <QThread>
-#include <atomic>
+#include "StoppableThread.h"
 
 // Finds the frame and watches that it stays attached. Reports by code through sendData:
 // 1 a ready frame has just been opened, 2 no frame could be opened on this pass, 3 an
 // update-only frame is present (every pass while it is).
-class DeviceMonitorThread : public QThread {
+class DeviceMonitorThread : public StoppableThread {
     Q_OBJECT
 public:
     enum Code { FrameReady = 1, FrameMissing = 2, FrameNeedsUpdate = 3 };
-
-    // Looked at between passes only.
-    std::atomic<int> stopFlag{0};
 
 signals:
     void sendData(int code);
 
 protected:
     DeviceMonitorThread(int searchPauseMs, QObject* parent);
-    void run() override;
+    void work() override;
     // Runs on the monitor's thread after a ready frame was opened, before code 1 is sent.
     virtual void onReadyFrame() {}
 

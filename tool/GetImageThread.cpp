@@ -26,21 +26,16 @@ void StoreSettingsOfBothSensors() {
 
 }  // namespace
 
-GetImageThread::GetImageThread(QObject* parent) : QThread(parent) {}
+GetImageThread::GetImageThread(QObject* parent) : StoppableThread(parent) {}
 
 void GetImageThread::startWorker() {
-    stopFlag_ = 0;
+    clearStop();
     start(QThread::InheritPriority);
 }
 
-void GetImageThread::stopWorker() {
-    stopFlag_ = 1;
-    exit(0);
-}
-
-void GetImageThread::run() {
+void GetImageThread::work() {
     backgroundCount_ = 0;
-    while (stopFlag_ == 0) {
+    while (!stopRequested()) {
         runPass();
     }
 }

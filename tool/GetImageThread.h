@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QThread>
-#include <atomic>
+#include "StoppableThread.h"
 
 #include "SignalSettings.h"
 
@@ -13,7 +12,7 @@
 //   7 the adjustment of both sensors is complete and stored in the frame
 //   8 a save request has been carried out
 //   18 the first image pass after a successful adjustment, just before its code 0
-class GetImageThread : public QThread {
+class GetImageThread : public StoppableThread {
     Q_OBJECT
 public:
     enum Code {
@@ -28,8 +27,6 @@ public:
 
     // Clears the stop flag and starts the thread with the creating thread's priority.
     void startWorker();
-    // Sets the stop flag; the pass under way is finished first.
-    void stopWorker();
 
     // One pass of the worker's loop; run() repeats it. Public so that a pass can be driven
     // step by step.
@@ -39,7 +36,7 @@ signals:
     void sendData(int code);
 
 protected:
-    void run() override;
+    void work() override;
 
 private:
     void imageStep();
@@ -47,7 +44,6 @@ private:
     bool saveStep();
     void adjustStep();
 
-    std::atomic<int> stopFlag_{0};
     // Image passes since the background was asked for; only a background copy resets it.
     int backgroundCount_ = 0;
     SensorImage image_{};

@@ -77,10 +77,7 @@ void SignalWindow::stopDisplay() {
     displayOn = 0;
     imageRun = 0;
     adjustRun = 0;
-    if (worker_->isRunning()) {
-        worker_->stopWorker();
-        worker_->wait();
-    }
+    worker_->stopAndWait();
 }
 
 void SignalWindow::LineStartLSlot(int value) {

@@ -190,10 +190,7 @@ SingleTool::~SingleTool() {
 }
 
 void SingleTool::stopMonitor() {
-    if (monitor_->isRunning()) {
-        monitor_->stopFlag = 1;
-        monitor_->wait();
-    }
+    monitor_->stopAndWait();
 }
 
 void SingleTool::closeEvent(QCloseEvent* event) {

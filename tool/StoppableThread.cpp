@@ -1,0 +1,14 @@
+#include "StoppableThread.h"
+
+void StoppableThread::run() {
+    ended_.store(false, std::memory_order_relaxed);
+    work();
+    ended_.store(true, std::memory_order_release);
+}
+
+void StoppableThread::stopAndWait() {
+    requestStop();
+    wait();
+    // Pairs with the release at the end of run().
+    (void)ended_.load(std::memory_order_acquire);
+}
