@@ -116,7 +116,8 @@ void UiScript::StartFromEnvironment() {
 UiScript::UiScript(QStringList steps, bool runSteps) : QObject(qApp), steps_(std::move(steps)) {
     if (runSteps && steps_.isEmpty()) {
         Say("script: no steps");
-        QApplication::exit(3);
+        // The event loop is not running yet: end it as soon as it starts.
+        QTimer::singleShot(0, [] { QApplication::exit(3); });
     }
     connect(&timer_, &QTimer::timeout, this, &UiScript::tick);
     timer_.start(kTickMs);

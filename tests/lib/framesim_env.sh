@@ -8,6 +8,10 @@
 #   with_frame PROGRAM ARGS...        runs a program against the daemon
 #   flash_bytes ADDRESS COUNT         the saved flash at ADDRESS as hex bytes on one line
 #   fail TEXT                         ends the test with TEXT
+#   corvane_setup CORVANE             offscreen corvane with its data folder in $data
+#   run_corvane STEPS ARGS...         runs it with a UI script (steps one a line) against the
+#                                     daemon; its report in $out, and it must exit 0
+#   expect_line LINE                  the report has exactly this line
 
 fail() {
     echo "FAIL: $*" >&2
@@ -62,4 +66,27 @@ with_frame() {
 # The flash file is an 8-byte magic and a 32-bit size, then the cells.
 flash_bytes() {
     od -An -v -tx1 -j $((12 + $1)) -N "$2" "$flash" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+}
+
+corvane_setup() {
+    corvane=$1
+    export QT_QPA_PLATFORM=offscreen
+    export XDG_DATA_HOME=$work/data
+    data=$XDG_DATA_HOME/Corvane
+    mkdir -p "$data"
+}
+
+run_corvane() {
+    local steps=$1 rc
+    shift
+    printf '%s\n' "$steps" >"$work/script.txt"
+    set +e
+    out=$(CORVANE_UI_SCRIPT=$work/script.txt with_frame timeout 90 "$corvane" "$@" 2>"$work/stderr")
+    rc=$?
+    set -e
+    [ $rc -eq 0 ] || fail "exit $rc: $out $(tail -5 "$work/stderr")"
+}
+
+expect_line() {
+    grep -qxF "$1" <<<"$out" || fail "expected '$1' in: $out"
 }

@@ -6,24 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib/framesim_env.sh"
 framesim_setup "$1" "$2"
-corvane=$3
-
-export QT_QPA_PLATFORM=offscreen
-export XDG_DATA_HOME=$work/data
-data=$XDG_DATA_HOME/Corvane
-mkdir -p "$data"
-
-# Runs corvane with a UI script (one step a line); its report is in $out, its exit in $rc.
-run_corvane() {
-    local steps=$1
-    shift
-    printf '%s\n' "$steps" >"$work/script.txt"
-    set +e
-    out=$(CORVANE_UI_SCRIPT=$work/script.txt with_frame timeout 90 "$corvane" "$@" 2>"$work/stderr")
-    rc=$?
-    set -e
-    [ $rc -eq 0 ] || fail "exit $rc: $out $(tail -5 "$work/stderr")"
-}
+corvane_setup "$3"
 
 # The sensor fields of the record in the saved flash: line start (2 bytes), exposure, extra.
 sensor_fields() { flash_bytes $((0x14004 + 4 * $1)) 4; }

@@ -5,27 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib/framesim_env.sh"
 framesim_setup "$1" "$2"
-corvane=$3
-
-export QT_QPA_PLATFORM=offscreen
-export XDG_DATA_HOME=$work/data
-data=$XDG_DATA_HOME/Corvane
-mkdir -p "$data"
-
-# Runs corvane with a UI script (one step a line) and keeps its report in $out and its exit in $rc.
-run_corvane() {
-    local steps=$1
-    shift
-    printf '%s\n' "$steps" >"$work/script.txt"
-    set +e
-    out=$(CORVANE_UI_SCRIPT=$work/script.txt with_frame timeout 60 "$corvane" "$@" 2>"$work/stderr")
-    rc=$?
-    set -e
-}
-
-expect_line() {
-    grep -qxF "$1" <<<"$out" || fail "expected '$1' in: $out"
-}
+corvane_setup "$3"
 
 echo "== language-only start stores byte 0 and keeps the rest; the data folder's language file stays"
 printf '[LanguageType_0]\nname=A\n[LanguageType_1]\nname=B\n[LanguageType_2]\nname=C\n' >"$data/language.lang"
@@ -38,14 +18,12 @@ rm "$data/language.lang" "$data/Corvane.bat"
 
 echo "== no frame: the launcher says so and the program ends"
 run_corvane "accept-message" -sysset
-[ $rc -eq 0 ] || fail "exit $rc: $out"
 expect_line "message: Device not detected."
 [ -f "$data/language.lang" ] || fail "the shipped language file was not copied"
 
 echo "== update-only frame: System Set is refused with the firmware message"
 framesim_start --update-only
 run_corvane "accept-message" -sysset
-[ $rc -eq 0 ] || fail "exit $rc: $out"
 expect_line "message: Device is detected, please update the firmware."
 grep -q "SystemSetWin" <<<"$out" && fail "System Set opened on an update-only frame"
 framesim_stop
@@ -53,7 +31,6 @@ framesim_stop
 echo "== ready frame: System Set stores the chosen host"
 framesim_start --traffic "$work/traffic.log"
 run_corvane "$(printf 'click Mac\nclick OK')" -sysset
-[ $rc -eq 0 ] || fail "exit $rc: $out"
 expect_line 'shown: SystemSetWin "System Set"'
 framesim_stop
 record=$(flash_bytes $((0x18000)) 26)
@@ -68,7 +45,6 @@ echo "== closing System Set with the title-bar button stores nothing"
 rm -f "$flash"
 framesim_start
 run_corvane "close SystemSetWin" -sysset
-[ $rc -eq 0 ] || fail "exit $rc: $out"
 framesim_stop
 record=$(flash_bytes $((0x18000)) 4)
 [ "$record" = "ff ff ff ff" ] || fail "a record was stored: $record"
