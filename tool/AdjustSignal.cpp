@@ -16,6 +16,7 @@
 #include "HidCommands.h"
 #include "ImageBuffers.h"
 #include "LanguageTexts.h"
+#include "ReopenJobWindow.h"
 #include "SignalFlags.h"
 #include "SignalView.h"
 #include "SingleTool.h"
@@ -493,12 +494,8 @@ void AdjustSignal::SetButSlot() {
 
 void AdjustSignal::SystemSetButSlot() {
     prepareJob(false);
-    if (SystemSetWin::instanceFlag != 0) {
-        SystemSetWin::instanceFlag = 0;
-        delete systemSetWin_;
-    }
-    systemSetWin_ = new SystemSetWin(this);
-    connect(systemSetWin_, &SystemSetWin::sendData, this, &AdjustSignal::recvData);
+    connect(ReopenJobWindow(systemSetWin_, this), &SystemSetWin::sendData, this,
+            &AdjustSignal::recvData);
 }
 
 void AdjustSignal::LanguageButSlot(int index) {

@@ -11,6 +11,7 @@
 #include "HidCmd.h"
 #include "HidCommands.h"
 #include "LanguageTexts.h"
+#include "ReopenJobWindow.h"
 #include "SystemSetWin.h"
 #include "ToolSettings.h"
 #include "WarningBox.h"
@@ -148,22 +149,14 @@ void SingleTool::jobUnavailable() {
 void SingleTool::AdjustSignalButSlot() {
     PauseOneMillisecond();
     HidSetWorkMode(kWorkModeTool);
-    if (AdjustSignalWin::instanceFlag != 0) {
-        AdjustSignalWin::instanceFlag = 0;
-        delete adjustSignalWin_;
-    }
-    adjustSignalWin_ = new AdjustSignalWin(this);
-    connect(adjustSignalWin_, &AdjustSignalWin::sendToolData, this, &SingleTool::recvData);
+    connect(ReopenJobWindow(adjustSignalWin_, this), &AdjustSignalWin::sendToolData, this,
+            &SingleTool::recvData);
 }
 
 void SingleTool::SystemSetButSlot() {
     PauseOneMillisecond();
-    if (SystemSetWin::instanceFlag != 0) {
-        SystemSetWin::instanceFlag = 0;
-        delete systemSetWin_;
-    }
-    systemSetWin_ = new SystemSetWin(this);
-    connect(systemSetWin_, &SystemSetWin::sendData, this, &SingleTool::recvData);
+    connect(ReopenJobWindow(systemSetWin_, this), &SystemSetWin::sendData, this,
+            &SingleTool::recvData);
 }
 
 void SingleTool::giveFrameBackAndFinish() {
