@@ -12,6 +12,7 @@
 #include "HidCmd.h"
 #include "HidCommands.h"
 #include "InProcessBus.h"
+#include "InProcessFrame.h"
 
 // Collects the device link's debug lines while it lives.
 class DebugLines {
@@ -56,17 +57,10 @@ private:
 // One simulated frame on the in-process bus, opened through the real transport.
 class FrameFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        framesim::InProcessBus::instance().attach(frame);
-        ASSERT_EQ(OpenHidDevice(), 0);
-        frame.clearTraffic();
-    }
+    void SetUp() override { ASSERT_TRUE(device_.opened); }
     void TearDown() override {
-        CloseHidDevice();
-        deviceType = DeviceNone;
         imageRun = 0;
         adjustRun = 0;
-        framesim::InProcessBus::instance().clear();
     }
 
     std::vector<framesim::Report> reportsTo() const { return reports(ToFrame); }
@@ -75,7 +69,11 @@ protected:
     static constexpr auto ToFrame = framesim::TrafficRecord::Direction::ToFrame;
     static constexpr auto FromFrame = framesim::TrafficRecord::Direction::FromFrame;
 
-    framesim::FrameModel frame;
+private:
+    InProcessFrame device_;
+
+protected:
+    framesim::FrameModel& frame = device_.frame;
 
 private:
     std::vector<framesim::Report> reports(framesim::TrafficRecord::Direction direction) const {

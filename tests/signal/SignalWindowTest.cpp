@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "../tool/WorkingFolder.h"
 #include "AdjustSignal.h"
 #include "AdjustSignalWin.h"
 #include "ControlWin.h"
@@ -22,10 +21,12 @@
 #include "HidCommands.h"
 #include "ImageBuffers.h"
 #include "InProcessBus.h"
+#include "InProcessFrame.h"
 #include "LanguageTexts.h"
 #include "SignalFlags.h"
 #include "SignalView.h"
 #include "SingleTool.h"
+#include "WorkingFolder.h"
 
 namespace {
 
@@ -50,19 +51,14 @@ class SignalWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LanguageTexts::Load(toolSettings);
-        framesim::InProcessBus::instance().attach(frame);
-        ASSERT_EQ(OpenHidDevice(), 0);
-        frame.clearTraffic();
+        ASSERT_TRUE(device.opened);
     }
     void TearDown() override {
-        CloseHidDevice();
-        deviceType = DeviceNone;
         for (auto* flag : {&imageRun, &adjustRun, &saveRequest, &backgroundRequest, &frameReady,
                            &adjustSucceeded, &displayOn}) {
             *flag = 0;
         }
         lockState = 1;
-        framesim::InProcessBus::instance().clear();
     }
 
     // The work modes the frame was told, in order.
@@ -91,7 +87,8 @@ protected:
     }
 
     WorkingFolder folder;
-    framesim::FrameModel frame;
+    InProcessFrame device;
+    framesim::FrameModel& frame = device.frame;
 };
 
 TEST_F(SignalWindowTest, SingleWindowWithoutAFrameLeavesAtOnce) {

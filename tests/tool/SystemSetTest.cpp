@@ -7,6 +7,7 @@
 #include "FrameModel.h"
 #include "HidCmd.h"
 #include "InProcessBus.h"
+#include "InProcessFrame.h"
 #include "LanguageTexts.h"
 #include "SystemSetWin.h"
 #include "WorkingFolder.h"
@@ -64,13 +65,7 @@ protected:
     void SetUp() override {
         LanguageTexts::Load(toolSettings);
         toolSettings.m_subToolEnable = 12;
-        framesim::InProcessBus::instance().attach(frame);
-        ASSERT_EQ(OpenHidDevice(), 0);
-    }
-    void TearDown() override {
-        CloseHidDevice();
-        deviceType = DeviceNone;
-        framesim::InProcessBus::instance().clear();
+        ASSERT_TRUE(device.opened);
     }
 
     void storeInFrame(const Record::Bytes& bytes) {
@@ -102,7 +97,8 @@ protected:
     }
 
     WorkingFolder folder;
-    framesim::FrameModel frame;
+    InProcessFrame device;
+    framesim::FrameModel& frame = device.frame;
 };
 
 TEST_F(SystemSetWinTest, OpensWithTheStoredChoice) {
