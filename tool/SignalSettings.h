@@ -8,7 +8,7 @@
 
 // The two camera sensors and the grey image each of them delivers: 24 rows of 640 columns, one
 // byte per pixel, row after row.
-enum Sensor : int { SENSOR_LEFT = 0, SENSOR_RIGHT = 1 };
+enum SensorIndex : int { SENSOR_LEFT = 0, SENSOR_RIGHT = 1 };
 constexpr int kSensorCount = 2;
 constexpr int kImageRows = 24;
 constexpr int kImageColumns = 640;
