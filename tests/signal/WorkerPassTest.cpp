@@ -149,6 +149,11 @@ struct PassCase {
     std::function<void(WorkerPass&)> verify;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const PassCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::vector<int> Join(std::vector<int> first, const std::vector<int>& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
