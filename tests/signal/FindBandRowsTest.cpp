@@ -18,6 +18,11 @@ struct BandCase {
     BandRows expected;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const BandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Expected rows as steps: each (band, row) holds from that band up to the next step.
 BandRows Steps(std::initializer_list<std::pair<int, std::uint8_t>> steps) {
     BandRows rows{};

@@ -62,6 +62,11 @@ struct StripCase {
     int stretch;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const StripCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StripsMatchReference : public ::testing::TestWithParam<StripCase> {};
 
 // The painter's strips are the per-pixel strips, pixel for pixel, in every curve mode.
