@@ -218,8 +218,8 @@ protected:
 
     QStringList enabledJobs() const {
         QStringList names;
-        for (int job = 0; job < AdjustSignal::kJobCount; ++job) {
-            QPushButton* button = window->jobButton(AdjustSignal::Job(job));
+        for (int job = 0; job < AdjustSignal::kButtonCount; ++job) {
+            QPushButton* button = window->jobButton(AdjustSignal::Button(job));
             if (button->isEnabled()) {
                 names.append(button->text());
             }
@@ -234,7 +234,7 @@ protected:
 
 TEST_F(FullToolTest, ReportsChangeButtonsAndLog) {
     const QStringList all = enabledJobs();
-    ASSERT_EQ(all.size(), AdjustSignal::kJobCount);
+    ASSERT_EQ(all.size(), AdjustSignal::kButtonCount);
     struct Case {
         std::vector<int> codes;
         QStringList enabled;
@@ -266,7 +266,7 @@ TEST_F(FullToolTest, ConnectWithoutAValidRecordKeepsTheFrameUntilPressedAgain) {
         auto lock = framesim::InProcessBus::instance().lock();
         frame.flash().erase(kConfigRecordAddress, kFlashEraseUnit);
     }
-    QPushButton* connect = window->jobButton(AdjustSignal::ConnectJob);
+    QPushButton* connect = window->jobButton(AdjustSignal::ConnectButton);
     QString message;
     acceptNextMessage(&message);
     connect->click();
@@ -282,7 +282,7 @@ TEST_F(FullToolTest, ConnectWithoutAValidRecordKeepsTheFrameUntilPressedAgain) {
 
 TEST_F(FullToolTest, ConnectShowsTheRecordAndStartsLiveImages) {
     window->show();
-    QPushButton* connect = window->jobButton(AdjustSignal::ConnectJob);
+    QPushButton* connect = window->jobButton(AdjustSignal::ConnectButton);
     connect->click();
     EXPECT_EQ(connect->text(), "Disconnect");
     const SignalSettings right = signalSettings.get(SENSOR_RIGHT);
@@ -299,13 +299,13 @@ TEST_F(FullToolTest, ConnectShowsTheRecordAndStartsLiveImages) {
 
 TEST_F(FullToolTest, AdjustingWhileConnectedKeepsTheFrameAndTheImages) {
     window->show();
-    window->jobButton(AdjustSignal::ConnectJob)->click();
-    window->jobButton(AdjustSignal::AdjustSignalJob)->click();
+    window->jobButton(AdjustSignal::ConnectButton)->click();
+    window->jobButton(AdjustSignal::AdjustSignalButton)->click();
     EXPECT_TRUE(enabledJobs().isEmpty());
     ASSERT_TRUE(WaitFor([this] { return log->toPlainText().endsWith("Adjustsignal success."); }));
-    EXPECT_EQ(enabledJobs().size(), AdjustSignal::kJobCount);
+    EXPECT_EQ(enabledJobs().size(), AdjustSignal::kButtonCount);
     EXPECT_EQ(imageRun, 1);
-    EXPECT_EQ(window->jobButton(AdjustSignal::ConnectJob)->text(), "Disconnect");
+    EXPECT_EQ(window->jobButton(AdjustSignal::ConnectButton)->text(), "Disconnect");
     // The frame was taken over once, by Connect.
     EXPECT_EQ(workModes(), std::vector<int>{0x33});
 }

@@ -8,6 +8,7 @@
 
 #include "ControlWin.h"
 #include "LanguageTexts.h"
+#include "ToolCodes.h"
 #include "WorkingFolder.h"
 
 namespace {
@@ -65,11 +66,11 @@ protected:
 
 TEST_F(ControlWinTest, PasswordsAndPrompts) {
     const Attempt attempts[] = {
-        {1, "probe481", "probe481", ControlWin::Unlocked, 0, false},
-        {0, "mint572", "mint572", ControlWin::Locked, 1, false},
-        {1, "mint572", "mint572", 0, 1, true},    // the lock password never unlocks
-        {1, "Probe481", "Probe481", 0, 1, true},  // case-sensitive
-        {1, "probe-481!", "probe481", ControlWin::Unlocked, 0, false},  // '-' '!' refused
+        {1, "probe481", "probe481", Code::Unlocked, 0, false},
+        {0, "mint572", "mint572", Code::Locked, 1, false},
+        {1, "mint572", "mint572", 0, 1, true},                    // the lock password never unlocks
+        {1, "Probe481", "Probe481", 0, 1, true},                  // case-sensitive
+        {1, "probe-481!", "probe481", Code::Unlocked, 0, false},  // '-' '!' refused
     };
     for (const Attempt& attempt : attempts) {
         run(attempt);

@@ -6,14 +6,12 @@
 
 #include "DeviceConfig.h"
 #include "HidCommands.h"
+#include "ToolCodes.h"
 #include "ToolSettings.h"
 
 int SystemSetWin::instanceFlag = 0;
 
 namespace {
-
-enum Text { Ok = 18, Title = 56 };
-constexpr int kSysSetJob = 12;
 
 struct ChoiceLayout {
     const char* label;  // the host names are not translated
@@ -32,7 +30,7 @@ constexpr ChoiceLayout kChoices[] = {
 SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
     instanceFlag = 1;
     setMouseTracking(true);
-    setWindowTitle(toolSettings.text(Title));
+    setWindowTitle(toolSettings.text(Text::SystemSet));
     setStyleSheet("QDialog{background-color:rgb(255,255,255);}");
     for (const ChoiceLayout& layout : kChoices) {
         auto* button = new QRadioButton(QString::fromLatin1(layout.label), this);
@@ -41,12 +39,12 @@ SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
     }
     checkStoredChoice();
 
-    auto* ok = new QPushButton(toolSettings.text(Ok), this);
+    auto* ok = new QPushButton(toolSettings.text(Text::Ok), this);
     ok->setGeometry(60, 230, 80, 30);
     connect(ok, &QPushButton::clicked, this, &SystemSetWin::checkChange);
     resize(200, 270);
 
-    if (toolSettings.m_subToolEnable != kSysSetJob) {
+    if (toolSettings.m_subToolEnable != Job::SystemSet) {
         setWindowModality(Qt::ApplicationModal);
     }
     show();
@@ -90,6 +88,6 @@ void SystemSetWin::checkChange() {
 }
 
 void SystemSetWin::closeEvent(QCloseEvent* event) {
-    emit sendData(Closed);
+    emit sendData(Code::SystemSetDone);
     event->accept();
 }

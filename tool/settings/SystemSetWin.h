@@ -11,7 +11,6 @@ class QRadioButton;
 class SystemSetWin : public QDialog {
     Q_OBJECT
 public:
-    enum Code { Closed = 17 };
     static int instanceFlag;
 
     explicit SystemSetWin(QWidget* parent);

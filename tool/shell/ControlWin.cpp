@@ -6,21 +6,19 @@
 #include <QRegExpValidator>
 #include <algorithm>
 
+#include "ToolCodes.h"
 #include "ToolSettings.h"
 
 int lockState = 1;
 int ControlWin::instanceFlag = 0;
-
-namespace {
-enum Text { UnlockPrompt = 20, LockPrompt = 21, WrongPassword = 22, Ok = 18, Cancel = 19 };
-}
 
 ControlWin::ControlWin(int promptKind, QWidget* parent) : QDialog(parent), promptKind_(promptKind) {
     instanceFlag = 1;
     setAutoFillBackground(true);
     setStyleSheet("QDialog{background-color:rgb(255,255,255);}");
 
-    promptLabel_ = new QLabel(toolSettings.text(promptKind == 1 ? UnlockPrompt : LockPrompt), this);
+    promptLabel_ = new QLabel(
+        toolSettings.text(promptKind == 1 ? Text::UnlockPrompt : Text::LockPrompt), this);
     promptLabel_->setGeometry(20, 10, 300, 30);
     promptLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -30,16 +28,16 @@ ControlWin::ControlWin(int promptKind, QWidget* parent) : QDialog(parent), promp
     passwordField_->setValidator(
         new QRegExpValidator(QRegExp("[A-Za-z_0-9]+", Qt::CaseSensitive), passwordField_));
 
-    errorLabel_ = new QLabel(toolSettings.text(WrongPassword), this);
+    errorLabel_ = new QLabel(toolSettings.text(Text::WrongPassword), this);
     errorLabel_->setGeometry(20, 80, 300, 30);
     errorLabel_->setStyleSheet("color:rgb(255,0,0)");
     errorLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     errorLabel_->hide();
 
-    auto* ok = new QPushButton(toolSettings.text(Ok), this);
+    auto* ok = new QPushButton(toolSettings.text(Text::Ok), this);
     ok->setGeometry(20, 120, 100, 30);
     connect(ok, &QPushButton::clicked, this, &ControlWin::OKSlot);
-    auto* cancel = new QPushButton(toolSettings.text(Cancel), this);
+    auto* cancel = new QPushButton(toolSettings.text(Text::Cancel), this);
     cancel->setGeometry(180, 120, 100, 30);
     connect(cancel, &QPushButton::clicked, this, &ControlWin::close);
 
@@ -67,11 +65,11 @@ void ControlWin::OKSlot() {
     const QString entered = passwordField_->text();
     if (promptKind_ == 1 && entered == unlockPassword_) {
         lockState = 0;
-        emit sendData(Unlocked);
+        emit sendData(Code::Unlocked);
         close();
     } else if (promptKind_ != 1 && entered == lockPassword_) {
         lockState = 1;
-        emit sendData(Locked);
+        emit sendData(Code::Locked);
         close();
     } else {
         errorLabel_->show();

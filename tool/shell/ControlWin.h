@@ -14,7 +14,6 @@ extern int lockState;
 class ControlWin : public QDialog {
     Q_OBJECT
 public:
-    enum Code { Unlocked = 4, Locked = 5 };
     static int instanceFlag;
 
     ControlWin(int promptKind, QWidget* parent);

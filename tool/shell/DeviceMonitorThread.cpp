@@ -1,6 +1,7 @@
 #include "DeviceMonitorThread.h"
 
 #include "HidCmd.h"
+#include "ToolCodes.h"
 
 namespace {
 constexpr int kWatchPauseMs = 100;
@@ -17,7 +18,7 @@ void DeviceMonitorThread::work() {
                 searchPass();
                 break;
             case DeviceNeedsUpdate:
-                emit sendData(FrameNeedsUpdate);
+                emit sendData(Code::FrameNeedsUpdate);
                 watchPass();
                 break;
             case DeviceReady:
@@ -32,7 +33,7 @@ void DeviceMonitorThread::work() {
 void DeviceMonitorThread::searchPass() {
     msleep(searchPauseMs_);
     if (OpenHidDevice() != 0) {
-        emit sendData(FrameMissing);
+        emit sendData(Code::FrameMissing);
         return;
     }
     // The frame may hold replies from before this connection; they answer nothing of ours.
@@ -41,7 +42,7 @@ void DeviceMonitorThread::searchPass() {
     ReadHidDevice(stale);
     if (deviceType == DeviceReady) {
         onReadyFrame();
-        emit sendData(FrameReady);
+        emit sendData(Code::FrameReady);
     }
 }
 

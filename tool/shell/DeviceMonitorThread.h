@@ -8,8 +8,6 @@
 class DeviceMonitorThread : public StoppableThread {
     Q_OBJECT
 public:
-    enum Code { FrameReady = 1, FrameMissing = 2, FrameNeedsUpdate = 3 };
-
 signals:
     void sendData(int code);
 

@@ -13,6 +13,7 @@
 #include "LanguageTexts.h"
 #include "ReopenJobWindow.h"
 #include "SystemSetWin.h"
+#include "ToolCodes.h"
 #include "ToolSettings.h"
 #include "WarningBox.h"
 
@@ -20,17 +21,6 @@ int reportState = -1;
 std::atomic<int> updateExpectsLoss{0};
 
 namespace {
-
-enum Text { Welcome = 15, DeviceNotDetected = 16, NeedsFirmwareUpdate = 38 };
-enum Job {
-    SignalJob = 1,
-    BoundaryJob = 2,
-    FirstCalibrationJob = 3,
-    LastCalibrationJob = 9,
-    KeyJob = 10,
-    UpdateJob = 11,
-    SysSetJob = 12
-};
 
 void PauseOneMillisecond() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -50,7 +40,7 @@ SingleTool::SingleTool(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     banner_ = new QLabel(this);
     banner_->setStyleSheet("color:rgb(0,38,102)");
     banner_->setFont(toolSettings.m_font);
-    banner_->setText(toolSettings.text(Welcome));
+    banner_->setText(toolSettings.text(Text::Welcome));
     banner_->setAlignment(Qt::AlignCenter);
     banner_->setGeometry(0, 0, 599, 49);
     resize(599, 49);
@@ -76,7 +66,7 @@ void SingleTool::recvData(int code) {
         return;  // reports still queued from the monitor when the launcher began to close
     }
     switch (code) {
-        case 1:
+        case Code::FrameReady:
             if (reportState == 1) {
                 return;
             }
@@ -85,16 +75,16 @@ void SingleTool::recvData(int code) {
                 openJob();
             }
             return;
-        case 2:
+        case Code::FrameMissing:
             if (reportState == 0) {
                 return;
             }
             reportState = 0;
             if (updateExpectsLoss == 0) {
-                finish(DeviceNotDetected);
+                finish(Text::DeviceNotDetected);
             }
             return;
-        case 3:
+        case Code::FrameNeedsUpdate:
             if (reportState == 2) {
                 return;
             }
@@ -102,26 +92,26 @@ void SingleTool::recvData(int code) {
             if (updateExpectsLoss != 0) {
                 return;
             }
-            if (toolSettings.m_subToolEnable == UpdateJob) {
+            if (toolSettings.m_subToolEnable == Job::Update) {
                 jobUnavailable();
             } else {
-                finish(NeedsFirmwareUpdate);
+                finish(Text::NeedsFirmwareUpdate);
             }
             return;
-        case 7:
-        case 11:
-        case 15:
-        case 17:
+        case Code::SignalWindowLeft:
+        case Code::UpdateDone:
+        case Code::JobEnded:
+        case Code::SystemSetDone:
             finish();
             return;
-        case 10:
+        case Code::BoundaryDone:
             PauseOneMillisecond();
             giveFrameBackAndFinish();
             return;
-        case 9:
-        case 12:
-        case 13:
-        case 14:
+        case Code::CalibrationDone:
+        case Code::KeyCalibrationDone:
+        case Code::NoShortcutKey:
+        case Code::KeyTestDone:
             giveFrameBackAndFinish();
             return;
         default:
@@ -131,9 +121,9 @@ void SingleTool::recvData(int code) {
 
 void SingleTool::openJob() {
     const int job = toolSettings.m_subToolEnable;
-    if (job == SignalJob) {
+    if (job == Job::Signal) {
         AdjustSignalButSlot();
-    } else if (job == SysSetJob) {
+    } else if (job == Job::SystemSet) {
         SystemSetButSlot();
     } else {
         jobUnavailable();

@@ -21,27 +21,12 @@
 #include "SignalView.h"
 #include "SingleTool.h"
 #include "SystemSetWin.h"
+#include "ToolCodes.h"
 #include "ToolSettings.h"
 #include "UserSettingsFile.h"
 #include "WarningBox.h"
 
 namespace {
-
-enum Text {
-    ConnectText = 7,
-    DisconnectText = 8,
-    Welcome = 15,
-    DeviceNotDetected = 16,
-    DeviceDetected = 17,
-    NoValidRecord = 24,
-    AdjustFailed = 25,
-    AdjustSucceeded = 26,
-    CalibrationComplete = 27,
-    NeedsFirmwareUpdate = 38,
-    UpdateComplete = 40,
-    KeyCalibrationComplete = 52,
-    NoShortcutKey = 53,
-};
 
 struct JobButton {
     int text;
@@ -51,16 +36,16 @@ struct JobButton {
 };
 // Connect stands apart at the bottom of the column.
 constexpr double kConnectY = 0.9;
-const JobButton kJobButtons[AdjustSignal::kJobCount] = {
-    {1, &AdjustSignal::AdjustSignalButSlot, 0.11, 0.11},
-    {2, &AdjustSignal::AdjustBoundaryButSlot, 0.18, 0.18},
-    {3, &AdjustSignal::CalibrateButSlot, 0.25, 0.25},
-    {4, &AdjustSignal::KeyCalibrateButSlot, 0.32, 0.32},
-    {5, &AdjustSignal::UpgradeButSlot, 0.39, 0.39},
-    {6, &AdjustSignal::SaveButSlot, -1, 0.605},
-    {ConnectText, &AdjustSignal::EnableButSlot, kConnectY, kConnectY},
-    {54, &AdjustSignal::SetButSlot, -1, 0.46},
-    {56, &AdjustSignal::SystemSetButSlot, 0.46, 0.53},
+const JobButton kJobButtons[AdjustSignal::kButtonCount] = {
+    {Text::AdjustSignalButton, &AdjustSignal::AdjustSignalButSlot, 0.11, 0.11},
+    {Text::BoundaryButton, &AdjustSignal::AdjustBoundaryButSlot, 0.18, 0.18},
+    {Text::CalibrateButton, &AdjustSignal::CalibrateButSlot, 0.25, 0.25},
+    {Text::KeyCalibrateButton, &AdjustSignal::KeyCalibrateButSlot, 0.32, 0.32},
+    {Text::UpdateButton, &AdjustSignal::UpgradeButSlot, 0.39, 0.39},
+    {Text::SaveButton, &AdjustSignal::SaveButSlot, -1, 0.605},
+    {Text::Connect, &AdjustSignal::EnableButSlot, kConnectY, kConnectY},
+    {Text::KeySetButton, &AdjustSignal::SetButSlot, -1, 0.46},
+    {Text::SystemSet, &AdjustSignal::SystemSetButSlot, 0.46, 0.53},
 };
 constexpr double kLanguageBoxUserY = 0.53;
 constexpr double kLanguageBoxServiceY = 0.68;
@@ -107,7 +92,7 @@ AdjustSignal::AdjustSignal(QWidget* parent) : SignalWindow(parent, Qt::Dialog) {
                       int(0.78 * screenWidth_ - 10), int(0.19 * screenHeight_));
     QFont logFont(toolSettings.m_font.family(), toolSettings.m_font.pointSize() + 1);
     log_->setFont(logFont);
-    log(Welcome);
+    log(Text::Welcome);
 
     monitor_ = new CheckDeviceThread(this);
     connect(monitor_, &CheckDeviceThread::sendData, this, &AdjustSignal::recvData);
@@ -148,7 +133,7 @@ void AdjustSignal::createTitleButtons() {
 }
 
 void AdjustSignal::createJobButtons() {
-    for (int job = 0; job < kJobCount; ++job) {
+    for (int job = 0; job < kButtonCount; ++job) {
         auto* button = new QPushButton(this);
         connect(button, &QPushButton::clicked, this, kJobButtons[job].slot);
         jobButtons_[job] = button;
@@ -159,11 +144,11 @@ void AdjustSignal::placeJobButtons(bool service) {
     const int x = 15;
     const int width = int(0.13 * screenWidth_);
     const int height = int(0.06 * screenHeight_);
-    for (int job = 0; job < kJobCount; ++job) {
+    for (int job = 0; job < kButtonCount; ++job) {
         const double y = service ? kJobButtons[job].serviceY : kJobButtons[job].userY;
         QPushButton* button = jobButtons_[job];
         button->setVisible(y >= 0);
-        const int buttonWidth = job == ConnectJob ? int(0.12 * screenWidth_) : width;
+        const int buttonWidth = job == ConnectButton ? int(0.12 * screenWidth_) : width;
         button->setGeometry(x, int(y * screenHeight_), buttonWidth, height);
     }
     const double boxY = service ? kLanguageBoxServiceY : kLanguageBoxUserY;
@@ -181,11 +166,12 @@ void AdjustSignal::applyServiceLayout() {
 }
 
 void AdjustSignal::retranslate() {
-    for (int job = 0; job < kJobCount; ++job) {
+    for (int job = 0; job < kButtonCount; ++job) {
         jobButtons_[job]->setFont(toolSettings.m_font);
         jobButtons_[job]->setText(toolSettings.text(kJobButtons[job].text));
     }
-    jobButtons_[ConnectJob]->setText(toolSettings.text(displayOn ? DisconnectText : ConnectText));
+    jobButtons_[ConnectButton]->setText(
+        toolSettings.text(displayOn ? Text::Disconnect : Text::Connect));
     view_->retranslate();
 }
 
@@ -241,7 +227,7 @@ void AdjustSignal::shutDown() {
 
 void AdjustSignal::displayOff() {
     stopDisplay();
-    jobButtons_[ConnectJob]->setText(toolSettings.text(ConnectText));
+    jobButtons_[ConnectButton]->setText(toolSettings.text(Text::Connect));
 }
 
 void AdjustSignal::startWorker() {
@@ -252,7 +238,7 @@ void AdjustSignal::resumeDisplay() {
     startWorker();
     displayOn = 1;
     imageRun = 1;
-    jobButtons_[ConnectJob]->setText(toolSettings.text(DisconnectText));
+    jobButtons_[ConnectButton]->setText(toolSettings.text(Text::Disconnect));
 }
 
 void AdjustSignal::finishJob(int textNumber) {
@@ -269,7 +255,7 @@ void AdjustSignal::enableJobs(bool enabled) {
 
 void AdjustSignal::enableOnlyUpdate() {
     enableJobs(false);
-    jobButtons_[UpdateJob]->setEnabled(true);
+    jobButtons_[UpdateButton]->setEnabled(true);
 }
 
 void AdjustSignal::enableAfterJob() {
@@ -287,78 +273,78 @@ void AdjustSignal::frameLost() {
 
 void AdjustSignal::handleCode(int code) {
     switch (code) {
-        case 1:
+        case Code::FrameReady:
             identityLabel_->setText(
                 IdentityLine(HidVendorId(), HidProductId(), CheckDeviceThread::identityWord()));
             if (reportState != 1) {
                 enableJobs(true);
-                log(DeviceDetected);
+                log(Text::DeviceDetected);
                 reportState = 1;
             }
             break;
-        case 2:
+        case Code::FrameMissing:
             if (reportState != 0) {
                 enableJobs(false);
-                log(DeviceNotDetected);
+                log(Text::DeviceNotDetected);
                 reportState = 0;
                 displayOff();
             }
             break;
-        case 3:
+        case Code::FrameNeedsUpdate:
             if (reportState != 2) {
                 reportState = 2;
                 if (updateExpectsLoss == 0) {
                     enableOnlyUpdate();
-                    log(NeedsFirmwareUpdate);
+                    log(Text::NeedsFirmwareUpdate);
                     displayOff();
                 }
             }
             break;
-        case GetImageThread::CommandFailed:
+        case Code::CommandFailed:
             enableAfterJob();
             displayOff();
-            log(AdjustFailed);
+            log(Text::AdjustFailed);
             break;
-        case GetImageThread::Adjusted:
+        case Code::Adjusted:
             enableAfterJob();
             resumeDisplay();
             break;
-        case 10:
+        case Code::BoundaryDone:
             enableAfterJob();
             PauseOneMillisecond();
             resumeDisplay();
             break;
-        case GetImageThread::Saved:
-        case 14:
+        case Code::Saved:
+        case Code::KeyTestDone:
             enableAfterJob();
             HidSetWorkMode(kWorkModeNormal);
             break;
-        case 9:
-            finishJob(CalibrationComplete);
+        case Code::CalibrationDone:
+            finishJob(Text::CalibrationComplete);
             break;
-        case 12:
-            finishJob(KeyCalibrationComplete);
+        case Code::KeyCalibrationDone:
+            finishJob(Text::KeyCalibrationComplete);
             break;
-        case 13:
-            finishJob(NoShortcutKey);
+        case Code::NoShortcutKey:
+            finishJob(Text::NoShortcutKey);
             break;
-        case 11:
+        case Code::UpdateDone:
             if (deviceType == DeviceReady) {
                 enableAfterJob();
-                log(UpdateComplete);
+                log(Text::UpdateComplete);
             } else {
                 enableOnlyUpdate();
-                log(NeedsFirmwareUpdate);
+                log(Text::NeedsFirmwareUpdate);
             }
             break;
-        case 15:
+        case Code::JobEnded:
             enableAfterJob();
             break;
-        case 16:
+        case Code::ButtonsOff:
             enableJobs(false);
             break;
-        case GetImageThread::FirstAdjustedImage:
-            log(AdjustSucceeded);
+        case Code::FirstAdjustedImage:
+            log(Text::AdjustSucceeded);
             break;
         default:
             break;
@@ -376,12 +362,12 @@ void AdjustSignal::EnableButSlot() {
         return;
     }
     displayOn = 1;
-    jobButtons_[ConnectJob]->setText(toolSettings.text(DisconnectText));
+    jobButtons_[ConnectButton]->setText(toolSettings.text(Text::Disconnect));
     HidSetWorkMode(kWorkModeTool);
     ReadConfigRecord(configRecord);
     if (!IsConfigRecordValid(configRecord)) {
         // The frame stays in the tool's work mode until the button is pressed again.
-        WarningBox(NoValidRecord, this).exec();
+        WarningBox(Text::NoValidRecord, this).exec();
         return;
     }
     for (int sensor = 0; sensor < kSensorCount; ++sensor) {
@@ -454,7 +440,7 @@ void AdjustSignal::CalibrateButSlot() {
     HidSetWorkMode(kWorkModeTool);
     qDebug("GetCalibrationNumWin has no window in this build");
     HidSetWorkMode(kWorkModeNormal);
-    recvData(15);
+    recvData(Code::JobEnded);
 }
 
 void AdjustSignal::KeyCalibrateButSlot() {
@@ -466,8 +452,8 @@ void AdjustSignal::KeyCalibrateButSlot() {
     ReadConfigRecord(configRecord);
     if (!IsConfigRecordValid(configRecord)) {
         HidSetWorkMode(kWorkModeNormal);
-        recvData(15);
-        WarningBox(NoValidRecord, this).exec();
+        recvData(Code::JobEnded);
+        WarningBox(Text::NoValidRecord, this).exec();
         return;
     }
     // A settings file that cannot be read has no key set.
@@ -476,7 +462,7 @@ void AdjustSignal::KeyCalibrateButSlot() {
                           (settings[kKeySetFirstByte] != 0 || settings[kKeySetFirstByte + 1] != 0);
     if (!haveKeys) {
         HidSetWorkMode(kWorkModeNormal);
-        recvData(13);
+        recvData(Code::NoShortcutKey);
         return;
     }
     jobWindowMissing("KeyCalibrationWin", true);

@@ -21,23 +21,23 @@ class AdjustSignal : public SignalWindow {
     Q_OBJECT
 public:
     // The job buttons, in the order of the button column.
-    enum Job {
-        AdjustSignalJob,
-        BoundaryJob,
-        CalibrateJob,
-        KeyCalibrateJob,
-        UpdateJob,
-        SaveJob,
-        ConnectJob,
-        KeySetJob,
-        SystemSetJob,
-        kJobCount
+    enum Button {
+        AdjustSignalButton,
+        BoundaryButton,
+        CalibrateButton,
+        KeyCalibrateButton,
+        UpdateButton,
+        SaveButton,
+        ConnectButton,
+        KeySetButton,
+        SystemSetButton,
+        kButtonCount
     };
 
     explicit AdjustSignal(QWidget* parent = nullptr);
     ~AdjustSignal() override;
 
-    QPushButton* jobButton(Job job) const { return jobButtons_[job]; }
+    QPushButton* jobButton(Button button) const { return jobButtons_[button]; }
 
 public slots:
     void MinButSlot();
@@ -92,7 +92,7 @@ private:
     QPushButton* minButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     QLabel* identityLabel_ = nullptr;
-    std::array<QPushButton*, kJobCount> jobButtons_{};
+    std::array<QPushButton*, kButtonCount> jobButtons_{};
     QComboBox* languageBox_ = nullptr;
     QTextEdit* log_ = nullptr;
     QStringList languageNames_;

@@ -12,14 +12,11 @@
 #include "ImageBuffers.h"
 #include "SignalFlags.h"
 #include "SignalView.h"
+#include "ToolCodes.h"
 #include "ToolSettings.h"
 #include "WarningBox.h"
 
 int AdjustSignalWin::instanceFlag = 0;
-
-namespace {
-enum Text { Ok = 18, AdjustFailed = 25, AdjustSucceeded = 26 };
-}
 
 AdjustSignalWin::AdjustSignalWin(QWidget* parent) : SignalWindow(parent, Qt::Dialog) {
     QPalette white = palette();
@@ -40,7 +37,7 @@ AdjustSignalWin::AdjustSignalWin(QWidget* parent) : SignalWindow(parent, Qt::Dia
     successLabel_->setGeometry(int(0.175 * screenWidth_ + 5), int(0.8 * screenHeight_),
                                int(0.78 * screenWidth_ - 10), int(0.08 * screenHeight_));
     createView();
-    okButton_ = new QPushButton(toolSettings.text(Ok), this);
+    okButton_ = new QPushButton(toolSettings.text(Text::Ok), this);
     okButton_->setFont(toolSettings.m_font);
     okButton_->setGeometry(15, int(0.9 * screenHeight_), int(0.12 * screenWidth_),
                            int(0.06 * screenHeight_));
@@ -84,7 +81,7 @@ void AdjustSignalWin::ExitButSlot() {
     stopDisplay();
     HidSetWorkMode(kWorkModeNormal);
     imageBuffers.release();
-    emit sendToolData(Left);
+    emit sendToolData(Code::SignalWindowLeft);
     close();
 }
 
@@ -99,16 +96,16 @@ void AdjustSignalWin::frameLost() {
 
 void AdjustSignalWin::handleCode(int code) {
     switch (code) {
-        case GetImageThread::CommandFailed:
-            WarningBox(AdjustFailed, this).exec();
+        case Code::CommandFailed:
+            WarningBox(Text::AdjustFailed, this).exec();
             ExitButSlot();
             break;
-        case GetImageThread::Adjusted:
+        case Code::Adjusted:
             displayOn = 1;
             imageRun = 1;
             break;
-        case GetImageThread::FirstAdjustedImage:
-            successLabel_->setText(toolSettings.text(AdjustSucceeded));
+        case Code::FirstAdjustedImage:
+            successLabel_->setText(toolSettings.text(Text::AdjustSucceeded));
             break;
         default:
             break;

@@ -11,7 +11,6 @@ class QPushButton;
 class AdjustSignalWin : public SignalWindow {
     Q_OBJECT
 public:
-    enum Code { Left = 7 };
     static int instanceFlag;
 
     explicit AdjustSignalWin(QWidget* parent);

@@ -7,6 +7,7 @@
 #include "ImageBuffers.h"
 #include "ReadSensorImage.h"
 #include "SignalFlags.h"
+#include "ToolCodes.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void GetImageThread::imageStep() {
             break;
         }
         if (ReadSensorImage(image_, sensor) != 0) {
-            emit sendData(CommandFailed);
+            emit sendData(Code::CommandFailed);
             imageRun = 0;
         }
         // A partly read image is shown too; the next pass replaces it.
@@ -75,10 +76,10 @@ void GetImageThread::imageStep() {
         backgroundCount_ = 0;
     }
     if (adjustSucceeded.exchange(0) == 1) {
-        emit sendData(FirstAdjustedImage);
+        emit sendData(Code::FirstAdjustedImage);
     }
     frameReady = 1;
-    emit sendData(ImagePass);
+    emit sendData(Code::ImagePass);
 }
 
 bool GetImageThread::saveStep() {
@@ -92,7 +93,7 @@ bool GetImageThread::saveStep() {
     imageRun = 0;
     adjustRun = 0;
     backgroundRequest = 0;
-    emit sendData(Saved);
+    emit sendData(Code::Saved);
     return true;
 }
 
@@ -104,7 +105,7 @@ void GetImageThread::adjustStep() {
             continue;
         }
         if (!AutoAdjustSensor(sensor)) {
-            emit sendData(CommandFailed);
+            emit sendData(Code::CommandFailed);
         }
     }
     // A failure or a stop leaves the frame's record as it was.
@@ -116,5 +117,5 @@ void GetImageThread::adjustStep() {
     adjustSucceeded = 1;
     adjustRun = 0;
     backgroundRequest = 1;
-    emit sendData(Adjusted);
+    emit sendData(Code::Adjusted);
 }

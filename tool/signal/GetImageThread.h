@@ -15,14 +15,6 @@
 class GetImageThread : public StoppableThread {
     Q_OBJECT
 public:
-    enum Code {
-        ImagePass = 0,
-        CommandFailed = 6,
-        Adjusted = 7,
-        Saved = 8,
-        FirstAdjustedImage = 18
-    };
-
     explicit GetImageThread(QObject* parent);
 
     // Clears the stop flag and starts the thread with the creating thread's priority.

@@ -9,11 +9,10 @@
 
 #include "ImageBuffers.h"
 #include "SignalFlags.h"
+#include "ToolCodes.h"
 #include "ToolSettings.h"
 
 namespace {
-
-enum Text { ShadowText = 0, FirstBoxLabel = 9 };
 
 struct BoxKind {
     const char* name;
@@ -97,11 +96,11 @@ SignalStrips::CurveMode SignalView::curveMode() const {
 }
 
 void SignalView::retranslate() {
-    shadow_->setText(toolSettings.text(ShadowText));
+    shadow_->setText(toolSettings.text(Text::Shadow));
     for (SensorWidgets& widgets : sensors_) {
         for (int which = 0; which < kBoxCount; ++which) {
             widgets.labels[which]->setFont(toolSettings.m_font);
-            widgets.labels[which]->setText(toolSettings.text(FirstBoxLabel + which));
+            widgets.labels[which]->setText(toolSettings.text(Text::FirstBoxLabel + which));
         }
     }
     placeBoxRow(sensors_[SENSOR_LEFT], int(0.36 * height_));

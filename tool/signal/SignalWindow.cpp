@@ -12,6 +12,7 @@
 #include "LanguageTexts.h"
 #include "SignalFlags.h"
 #include "SignalView.h"
+#include "ToolCodes.h"
 #include "ToolSettings.h"
 
 namespace {
@@ -106,7 +107,7 @@ void SignalWindow::ExposureRSlot(int value) {
 }
 
 void SignalWindow::recvData(int code) {
-    if (code == GetImageThread::ImagePass || code == GetImageThread::Adjusted) {
+    if (code == Code::ImagePass || code == Code::Adjusted) {
         update();
     }
     if (deviceType == DeviceNone) {
@@ -131,11 +132,11 @@ void SignalWindow::openLockDialog() {
 }
 
 bool SignalWindow::applyLockCode(int code) {
-    if (code == ControlWin::Unlocked) {
+    if (code == Code::Unlocked) {
         applyServiceLayout();
         return true;
     }
-    if (code == ControlWin::Locked) {
+    if (code == Code::Locked) {
         applyUserLayout();
         return true;
     }
