@@ -44,7 +44,7 @@ bool StoreConfigRecord(const ConfigRecord& buffer) {
 }
 
 bool StoreConfigRecordVerified(ConfigRecord& buffer) {
-    std::memcpy(buffer.data() + ConfigRecordOffset::Tag, kValidTag, sizeof kValidTag);
+    std::memcpy(buffer.data(), kValidTag, sizeof kValidTag);
     StoreConfigRecord(buffer);
     // Starts as the complement of what was written, so a piece that cannot be read back can
     // never pass for a match.
@@ -60,7 +60,7 @@ bool StoreConfigRecordVerified(ConfigRecord& buffer) {
 }
 
 bool IsConfigRecordValid(const ConfigRecord& buffer) {
-    return std::memcmp(buffer.data() + ConfigRecordOffset::Tag, kValidTag, sizeof kValidTag) == 0;
+    return std::memcmp(buffer.data(), kValidTag, sizeof kValidTag) == 0;
 }
 
 HidResult ReadIdentityWord(std::array<std::uint8_t, 4>& word) {

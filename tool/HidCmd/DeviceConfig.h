@@ -16,18 +16,6 @@ constexpr std::uint32_t kIdentityWordAddress = 0x11000;
 // Records move in pieces of this size.
 constexpr int kRecordPieceSize = 32;
 
-// Offsets of the record's blocks.
-namespace ConfigRecordOffset {
-constexpr int Tag = 0;
-constexpr int SignalValues = 4;
-constexpr int WindowBlocks = 12;
-constexpr int SensorModel = 78;
-constexpr int ScreenWidth = 522;
-constexpr int ScreenHeight = 524;
-constexpr int EdgeKeys = 526;
-constexpr int LensTable = 1742;
-}  // namespace ConfigRecordOffset
-
 using ConfigRecord = std::array<std::uint8_t, kConfigRecordSize>;
 
 // The copy every job of this run shares; all zero until the first job reads the record.

@@ -1,36 +1,8 @@
 #include "SignalSettings.h"
 
-#include <algorithm>
+#include "RecordBlocks.h"
 
 SharedSignalSettings signalSettings;
-
-namespace {
-
-// Where a sensor's fields stand in the configuration record.
-struct SensorPlaces {
-    int lineStart, exposure, exposureExtra, columnStart, columnEnd, bandRows;
-};
-
-constexpr int kSignalBlockSize = 4;
-constexpr int kWindowBlockSize = 33;
-constexpr int kBandRowsInWindowBlock = 13;
-
-SensorPlaces PlacesOf(int sensor) {
-    const int signal = ConfigRecordOffset::SignalValues + kSignalBlockSize * sensor;
-    const int window = ConfigRecordOffset::WindowBlocks + kWindowBlockSize * sensor;
-    return {signal, signal + 2, signal + 3, window, window + 2, window + kBandRowsInWindowBlock};
-}
-
-void Put16(ConfigRecord& record, int offset, std::uint16_t value) {
-    record[offset] = std::uint8_t(value);
-    record[offset + 1] = std::uint8_t(value >> 8);
-}
-
-std::uint16_t Get16(const ConfigRecord& record, int offset) {
-    return std::uint16_t(record[offset] | record[offset + 1] << 8);
-}
-
-}  // namespace
 
 void SignalSettings::setBandRows(const BandRows& rows) {
     for (int column = 0; column < kImageColumns; ++column) {
@@ -46,31 +18,28 @@ BandRows SignalSettings::bandRows() const {
     return rows;
 }
 
+static_assert(kBandCount == RecordBlocks::kBandSampleCount, "one band sample per band");
+
 void PutSettingsInRecord(const SignalSettings& settings, int sensor, ConfigRecord& record,
                          bool withBandRows) {
-    const SensorPlaces places = PlacesOf(sensor);
-    Put16(record, places.lineStart, settings.lineStart);
-    record[places.exposure] = settings.exposure;
-    record[places.exposureExtra] = settings.exposureExtra;
-    Put16(record, places.columnStart, settings.columnStart);
-    Put16(record, places.columnEnd, settings.columnEnd);
+    RecordBlocks::PutSensorSignal(record, sensor,
+                                  {settings.lineStart, settings.exposure, settings.exposureExtra});
+    RecordBlocks::PutColumns(record, sensor, {settings.columnStart, settings.columnEnd});
     if (withBandRows) {
-        const BandRows rows = settings.bandRows();
-        std::copy(rows.begin(), rows.end(), record.begin() + places.bandRows);
+        RecordBlocks::PutBandSamples(record, sensor, settings.bandRows());
     }
 }
 
 SignalSettings SettingsFromRecord(const ConfigRecord& record, int sensor) {
-    const SensorPlaces places = PlacesOf(sensor);
+    const RecordBlocks::SensorSignal signal = RecordBlocks::GetSensorSignal(record, sensor);
+    const RecordBlocks::ColumnRange columns = RecordBlocks::GetColumns(record, sensor);
     SignalSettings settings;
-    settings.lineStart = Get16(record, places.lineStart);
-    settings.exposure = record[places.exposure];
-    settings.exposureExtra = record[places.exposureExtra];
-    settings.columnStart = Get16(record, places.columnStart);
-    settings.columnEnd = Get16(record, places.columnEnd);
-    BandRows rows{};
-    std::copy_n(record.begin() + places.bandRows, kBandCount, rows.begin());
-    settings.setBandRows(rows);
+    settings.lineStart = signal.signalValue;
+    settings.exposure = signal.exposure;
+    settings.exposureExtra = signal.exposureExtra;
+    settings.columnStart = columns.start;
+    settings.columnEnd = columns.end;
+    settings.setBandRows(RecordBlocks::GetBandSamples(record, sensor));
     return settings;
 }
 
