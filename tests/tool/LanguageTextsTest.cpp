@@ -35,6 +35,24 @@ TEST(LanguageTexts, PartialGroupKeepsPositionsAndUtf8Survives) {
     EXPECT_EQ(LanguageTexts::LanguageNames(), QStringList({"English", QString::fromUtf8("中文")}));
 }
 
+// Each value as it stands in the file, and the text the tool must show for it.
+TEST(LanguageTexts, ValuesAreKeptExactlyAsStored) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Tap, then wait", "Tap, then wait"},      // an unquoted comma is no list
+        {"@Rect(1 2 3 4)", "@Rect(1 2 3 4)"},      // nor is a leading @ a typed value
+        {"\"@Rect(1 2 3 4)\"", "@Rect(1 2 3 4)"},  // quotes are taken off
+        {"\"a \\\"b\\\" c\"", "a \"b\" c"},        // escaped quotes inside quotes
+        {"  padded  ", "padded"},
+        {"", ""},
+    };
+    for (const auto& [stored, shown] : cases) {
+        WorkingFolder folder;
+        folder.write("language.lang",
+                     QByteArray("; comment\n[LanguageType_0]\nname=English\n0=") + stored + "\n");
+        EXPECT_EQ(LoadLanguage(0).text(0), QString::fromUtf8(shown)) << stored;
+    }
+}
+
 TEST(LanguageTexts, MissingGroupGivesTheDefaults) {
     WorkingFolder folder;
     folder.writeLanguages({"English"}, {{0, "Schatten"}});

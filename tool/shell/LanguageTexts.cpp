@@ -2,8 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <algorithm>
+
+#include "LanguageFile.h"
 
 ToolSettings toolSettings;
 
@@ -75,13 +76,9 @@ const char* const kDefaults[kTextCount] = {
     "20 point",
 };
 
-// The language file as stored: INI text in UTF-8.
-class LanguageFile : public QSettings {
-public:
-    LanguageFile() : QSettings(QString::fromLatin1(kFileName), QSettings::IniFormat) {
-        setIniCodec("UTF-8");
-    }
-};
+LanguageFile OpenLanguageFile() {
+    return LanguageFile(QString::fromLatin1(kFileName));
+}
 
 void SetFontForScreen(ToolSettings& settings, int width) {
     settings.m_font = QFont(QString::fromLatin1(kFontFamily), PointSizeForWidth(width));
@@ -112,14 +109,13 @@ int PointSizeForWidth(int width) {
 
 void Load(ToolSettings& settings) {
     SetFontForScreen(settings, DesktopWidth());
-    LanguageFile file;
-    file.beginGroup(GroupName(settings.m_languageNum));
+    const LanguageFile file = OpenLanguageFile();
+    const QString group = GroupName(settings.m_languageNum);
     settings.m_texts.clear();
     for (int number = 0; number < kTextCount; ++number) {
         settings.m_texts.append(
-            file.value(QString::number(number), QString::fromUtf8(kDefaults[number])).toString());
+            file.value(group, QString::number(number), QString::fromUtf8(kDefaults[number])));
     }
-    file.endGroup();
 }
 
 int ScreenWidth(ToolSettings& settings) {
@@ -134,11 +130,10 @@ int ScreenHeight() {
 }
 
 QStringList LanguageNames() {
-    LanguageFile file;
+    const LanguageFile file = OpenLanguageFile();
     QStringList names;
     for (int language = 0; language < kMaxLanguages; ++language) {
-        const QString name =
-            file.value(GroupName(language) + "/name", QStringLiteral("NULL")).toString();
+        const QString name = file.value(GroupName(language), "name", QStringLiteral("NULL"));
         if (name == QLatin1String("NULL")) {
             break;
         }
