@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextCodec>
+#include <memory>
 
 #include "AdjustSignal.h"
 #include "GetLanguage.h"
@@ -20,11 +22,23 @@
 namespace {
 
 // The per-user data folder is the working folder: the language file and Corvane.bat live there.
-void EnterDataFolder() {
+// When it cannot be made or entered the tool says so and works in a private temporary folder
+// with the built-in texts, rather than writing its files into whatever folder it was started
+// from. False in that case.
+bool EnterDataFolder(std::unique_ptr<QTemporaryDir>& fallback) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
-    QDir::setCurrent(folder);
-    qDebug() << folder;
+    if (!folder.isEmpty() && QDir().mkpath(folder) && QDir::setCurrent(folder)) {
+        qDebug() << folder;
+        return true;
+    }
+    qWarning().noquote() << "cannot use the data folder" << folder
+                         << "(it cannot be created or entered); settings and the language "
+                            "choice will not be kept this time";
+    fallback = std::make_unique<QTemporaryDir>();
+    if (!fallback->isValid() || !QDir::setCurrent(fallback->path())) {
+        qWarning().noquote() << "no temporary folder either; files go to" << QDir::currentPath();
+    }
+    return false;
 }
 
 // The first start takes the language file shipped beside the program; a copy the data folder
@@ -69,13 +83,15 @@ bool IsLanguageOnlyStart(int argc, char** argv) {
 
 int Start(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
-    EnterDataFolder();
+    std::unique_ptr<QTemporaryDir> fallbackFolder;
+    const bool dataFolderUsable = EnterDataFolder(fallbackFolder);
     CopyLanguageFile();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF8"));
 
     const int languageCount = GetLanguage(argc, argv);
     if (LanguageFound() && !OptionFound()) {
-        return StoreLanguage(languageCount);
+        // Without the data folder the choice could not be kept: that is no success.
+        return dataFolderUsable ? StoreLanguage(languageCount) : 1;
     }
     QApplication::setFont(toolSettings.m_font);
     qDebug("m_subToolEnable = %d, m_languageNum = %d", toolSettings.m_subToolEnable,

@@ -16,6 +16,18 @@ timeout 30 "$corvane" -c 2>/dev/null || fail "language-only start did not exit 0
 grep -q "name=C" "$data/language.lang" || fail "the data folder's language file was replaced"
 rm "$data/language.lang" "$data/Corvane.bat"
 
+echo "== a data folder that cannot be made: said on the debug channel, nothing written where started"
+launch=$work/launch
+mkdir -p "$launch"
+touch "$work/not-a-folder"
+set +e
+(cd "$launch" && XDG_DATA_HOME=$work/not-a-folder timeout 30 "$corvane" -c 2>"$work/stderr")
+rc=$?
+set -e
+[ $rc -ne 0 ] || fail "a language choice that could not be kept was reported as stored"
+grep -q "cannot use the data folder" "$work/stderr" || fail "no message: $(cat "$work/stderr")"
+[ -z "$(ls -A "$launch")" ] || fail "files were written into the launch folder: $(ls -A "$launch")"
+
 echo "== no frame: the launcher says so and the program ends"
 run_corvane "accept-message" -sysset
 expect_line "message: Device not detected."
