@@ -172,6 +172,9 @@ bool UiScript::perform(const QString& step) {
     if (verb == "wait") {
         return (tickCount_ - stepStartTick_) * kTickMs >= argument.toInt();
     }
+    if (verb == "wait-file") {
+        return QFile::exists(argument);
+    }
     if (verb == "click") {
         for (QWidget* widget : VisibleWidgets()) {
             auto* button = qobject_cast<QAbstractButton*>(widget);

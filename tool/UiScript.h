@@ -13,6 +13,7 @@ class QWidget;
 // Script steps, one a line ('#' starts a comment); each waits up to 10 s for its target:
 //   click <button text>      close <window class>      accept-message
 //   type <text>              key <F1|Escape|Return>    wait <ms>
+//   wait-file <path>         until the file exists (a test's go-ahead at the state it needs)
 //   grab <window class> <file.png>
 //   expect <text>            a visible label, button or text box shows the text
 //   set <object name> <n>    a number box takes the value n, a combo box picks item n

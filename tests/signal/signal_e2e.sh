@@ -34,17 +34,29 @@ run_corvane "$(printf '%s\n' \
     'expect VID: 0483, PID: 2013, Tool Version: 1.0.13, FW Version: 1.2.14' \
     'click Connect' 'expect Disconnect' "$unlock" \
     'expect-value LineStartL 240' 'expect-value ExposureR 88' \
-    'set LineStartL 250' 'set ExposureR 99' 'click Save Data' 'expect Connect' 'wait 300' \
+    'set LineStartL 250' 'set ExposureR 99' 'click Save Data' 'expect Connect' \
     'key Escape')"
 framesim_stop
 expect_flash "Left sensor" "$(sensor_fields 0)" "fa 00 ${factory_left#* * }"
 expect_flash "Right sensor" "$(sensor_fields 1)" "${factory_right% * *} 63 02"
 
 echo "== Esc during the adjustment leaves the record as it was"
-framesim_start
-run_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Adjust Signal' 'wait 150' \
-    'key Escape')"
-grep -q "Adjustsignal success." <<<"$out" && fail "the adjustment completed: $out"
+# Escape goes in once the frame has been asked for its first line-start search, and the frame
+# is slowed then, so the adjustment is surely under way and far from done when Escape lands.
+framesim_start --traffic "$work/traffic.log"
+printf '%s\n' 'expect Device is detected.' 'click Adjust Signal' "wait-file $work/go" 'key Escape' \
+    >"$work/script.txt"
+CORVANE_UI_SCRIPT=$work/script.txt with_frame timeout 90 "$corvane" >"$work/out" 2>"$work/stderr" &
+tool=$!
+for _ in $(seq 400); do
+    grep -q ' in 5511' "$work/traffic.log" 2>/dev/null && break
+    sleep 0.05
+done
+grep -q ' in 5511' "$work/traffic.log" || fail "the adjustment never searched a line start"
+framesim_ctl fault latency 300
+touch "$work/go"
+wait $tool || fail "corvane exit $?: $(tail -5 "$work/stderr")"
+grep -q "Adjustsignal success." "$work/out" && fail "the adjustment completed: $(cat "$work/out")"
 framesim_stop
 expect_flash "Left sensor after Esc" "$(sensor_fields 0)" "fa 00 60 02"
 

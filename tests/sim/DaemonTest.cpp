@@ -28,6 +28,30 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Asks until done() holds, for at most 5 s; true when it held.
+template <typename Done>
+bool PollUntil(Done done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The flash file starts with an 8-byte magic and a 32-bit size.
+constexpr std::streamoff kFlashHeader = 12;
+
+std::string FileBytes(const std::string& path, std::streamoff offset, std::size_t count) {
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(offset);
+    std::string bytes(count, '\0');
+    file.read(bytes.data(), std::streamsize(count));
+    return file ? bytes : std::string();
+}
+
 class FramesimDaemon : public testing::Test {
 protected:
     void SetUp() override {
@@ -126,7 +150,9 @@ TEST_F(FramesimDaemon, FlashSurvivesRestartsAndAKill) {
     // A change reaches the file soon, without a clean stop.
     store(dev, 0x18000, {5, 6});
     hid_close(dev);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(PollUntil([this] {
+        return FileBytes(flash_, kFlashHeader + 0x18000, 2) == "\x05\x06";
+    })) << "the change never reached the flash file";
     daemon_->stop(SIGKILL);
     ASSERT_TRUE(daemon_->start()) << daemon_->log();
     dev = openFrame();
@@ -186,19 +212,14 @@ TEST_F(FramesimDaemon, FaultsFromTheCommandLine) {
     EXPECT_NE(output.find("commands:"), std::string::npos) << output;
 }
 
-// Waits up to 3 s until enumeration lists the frame with the product id, or (0) lists nothing.
+// Waits until enumeration lists the frame with the product id, or (0) lists nothing.
 bool listedAs(unsigned short productId) {
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < deadline) {
+    return PollUntil([productId] {
         hid_device_info* devices = hid_enumerate(0x0483, 0);
         const unsigned short listed = devices != nullptr ? devices->product_id : 0;
         hid_free_enumeration(devices);
-        if (listed == productId) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+        return listed == productId;
+    });
 }
 
 // Ready, gone, back as 0x2000 that takes the firmware writes, gone, back ready with the identity
@@ -302,8 +323,8 @@ TEST_F(FramesimDaemon, LatencyScriptAndFrameDescriptionFromTheCommandLine) {
     std::filesystem::current_path(cwd);
     ASSERT_EQ(result, 0) << output;
     EXPECT_EQ(exchange(dev, request(14, {0}))[3], 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(exchange(dev, request(14, {0}))[3], 0);
+    // The script's release at 100 ms lifts the finger.
+    EXPECT_TRUE(PollUntil([&] { return exchange(dev, request(14, {0}))[3] == 0; }));
     hid_close(dev);
 
     daemon_->stop(SIGTERM);
