@@ -12,3 +12,9 @@ void StoppableThread::stopAndWait() {
     // Pairs with the release at the end of run().
     (void)ended_.load(std::memory_order_acquire);
 }
+
+void StoppableThread::StopAllBelow(QObject* owner) {
+    for (StoppableThread* thread : owner->findChildren<StoppableThread*>()) {
+        thread->stopAndWait();
+    }
+}

@@ -11,6 +11,10 @@ class StoppableThread : public QThread {
 public:
     void requestStop() { stopFlag_ = 1; }
     void stopAndWait();
+    // Stops every worker that owner or any of its child windows owns, and waits for each: a
+    // window does this before it closes the device, so no worker is left talking to a closed
+    // handle.
+    static void StopAllBelow(QObject* owner);
 
 protected:
     explicit StoppableThread(QObject* parent) : QThread(parent) {}

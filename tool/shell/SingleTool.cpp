@@ -177,7 +177,8 @@ void SingleTool::stopMonitor() {
 }
 
 void SingleTool::closeEvent(QCloseEvent* event) {
-    stopMonitor();
+    // The monitor and the open job window's worker, before the handle goes.
+    StoppableThread::StopAllBelow(this);
     CloseHidDevice();
     event->accept();
 }

@@ -20,6 +20,7 @@
 #include "SignalFlags.h"
 #include "SignalView.h"
 #include "SingleTool.h"
+#include "StoppableThread.h"
 #include "SystemSetWin.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
@@ -220,6 +221,8 @@ void AdjustSignal::shutDown() {
     shutDown_ = true;
     monitor_->stopAndWait();
     displayOff();
+    // A job window's worker too, before the frame is given back and the handle goes.
+    StoppableThread::StopAllBelow(this);
     HidSetWorkMode(kWorkModeNormal);
     imageBuffers.release();
     CloseHidDevice();
