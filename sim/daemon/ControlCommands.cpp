@@ -96,6 +96,8 @@ const std::vector<ControlCommands::Command>& ControlCommands::commands() {
          "fault wrong-echo N | refuse N [STATUS] | fail-read N | fail-write N | count N [COUNT]\n"
          "        | latency MS | clear",
          1, 3, &ControlCommands::fault},
+        {"at", "at CODE N COMMAND... (unplug, restart or a fault, when request N of CODE comes)", 3,
+         6, &ControlCommands::at},
         {"traffic", "traffic [N]", 0, 1, &ControlCommands::traffic},
         {"stop", "stop", 0, 0, &ControlCommands::stop},
     };
@@ -179,6 +181,7 @@ std::string ControlCommands::statusText() const {
          << "), fail-read " << faults.failedReads << ", fail-write " << faults.failedWrites
          << ", count " << faults.oversizedCounts << " (as "
          << static_cast<int>(faults.oversizedCount) << "), latency " << faults.latencyMs << " ms\n"
+         << "armed: " << (frame_.armedTrigger().empty() ? "none" : frame_.armedTrigger()) << "\n"
          << "flash file: " << flashPath_ << "\n";
     return text.str();
 }
@@ -404,6 +407,7 @@ ControlCommands::Prepared ControlCommands::fault(const Words& args) {
     if (args.size() == 1 && args[0] == "clear") {
         return {{}, [this](Clock::time_point) {
                     frame_.faults() = FaultPlan{};
+                    frame_.disarmTrigger();
                     return done("faults cleared");
                 }};
     }
@@ -449,6 +453,33 @@ ControlCommands::Prepared ControlCommands::fault(const Words& args) {
 }
 
 // The last N reports in the traffic log's line format.
+ControlCommands::Prepared ControlCommands::at(const Words& args) {
+    long code = 0;
+    long nth = 0;
+    if (!parseNumber(args[0], 0, 255, code) || !parseNumber(args[1], 1, kMaxFaultCount, nth)) {
+        return {"bad arguments", nullptr};
+    }
+    // Only what a frame can suffer in the middle of a request: losing power, a restart, a fault.
+    static const char* const kAllowed[] = {"unplug", "restart", "fault"};
+    if (std::find(std::begin(kAllowed), std::end(kAllowed), args[2]) == std::end(kAllowed)) {
+        return {args[2] + " cannot wait for a request", nullptr};
+    }
+    std::string inner;
+    for (auto word = args.begin() + 2; word != args.end(); ++word) {
+        inner += *word + " ";
+    }
+    Prepared prepared = prepare(inner);
+    if (!prepared.error.empty()) {
+        return prepared;
+    }
+    return {{}, [this, code, nth, action = prepared.action, inner](Clock::time_point) {
+                frame_.armTrigger(static_cast<std::uint8_t>(code), static_cast<int>(nth),
+                                  [action] { action(Clock::now()); });
+                return done("armed: " + inner + "at request " + std::to_string(nth) + " of " +
+                            std::to_string(code));
+            }};
+}
+
 ControlCommands::Prepared ControlCommands::traffic(const Words& args) {
     long count = kTrafficLines;
     if (args.size() == 1 && !parseNumber(args[0], 1, kMostTrafficLines, count)) {

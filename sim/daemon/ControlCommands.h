@@ -67,6 +67,7 @@ private:
     Prepared unplug(const Words& args);
     Prepared plug(const Words& args);
     Prepared fault(const Words& args);
+    Prepared at(const Words& args);
     Prepared traffic(const Words& args);
     Prepared stop(const Words& args);
 

@@ -227,10 +227,35 @@ std::uint32_t FrameModel::identityWord() const {
     return readLe(bytes, sizeof(bytes));
 }
 
+void FrameModel::armTrigger(std::uint8_t command, int nth, std::function<void()> action) {
+    trigger_ = {command, nth, std::move(action)};
+}
+
+std::string FrameModel::armedTrigger() const {
+    if (trigger_.remaining == 0) {
+        return {};
+    }
+    return std::to_string(trigger_.command) + " " + std::to_string(trigger_.remaining);
+}
+
+void FrameModel::fireTrigger(std::uint8_t command) {
+    if (trigger_.remaining == 0 || command != trigger_.command || --trigger_.remaining > 0) {
+        return;
+    }
+    const std::function<void()> action = std::move(trigger_.action);
+    trigger_ = Trigger{};
+    action();
+}
+
 bool FrameModel::receiveFeature(int session, const std::uint8_t* data, std::size_t length) {
-    Session* target = liveSession(session);
-    if (target == nullptr || data == nullptr || length == 0 || length > kReportSize ||
+    if (liveSession(session) == nullptr || data == nullptr || length == 0 || length > kReportSize ||
         data[0] != kRequestId) {
+        return false;
+    }
+    fireTrigger(length > 1 ? data[1] : 0);
+    // The trigger may have unplugged the frame.
+    Session* target = liveSession(session);
+    if (target == nullptr) {
         return false;
     }
     if (faults_.failedWrites > 0) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "BoardScene.h"
@@ -134,6 +135,14 @@ public:
 
     FaultPlan& faults() { return faults_; }
     const FaultPlan& faults() const { return faults_; }
+    // A fault that waits for a request: when the nth request with this command code arrives
+    // (counted from now), `action` runs before the frame takes the request, so a test can fail
+    // exactly the request it names ("the third record write"). One at a time; a new one
+    // replaces the last.
+    void armTrigger(std::uint8_t command, int nth, std::function<void()> action);
+    void disarmTrigger() { trigger_ = Trigger{}; }
+    // "command N" while a trigger waits, else empty.
+    std::string armedTrigger() const;
     // Every report that crossed, oldest first. When it reaches kTrafficLimit records the older
     // half is dropped, so a frame that runs for days stays within bounds.
     static constexpr std::size_t kTrafficLimit = 100000;
@@ -212,6 +221,13 @@ private:
     std::map<int, Session> sessions_;
     FrameFlash flash_;
     FaultPlan faults_;
+    struct Trigger {
+        std::uint8_t command = 0;
+        int remaining = 0;  // requests with that code still to come; 0: none armed
+        std::function<void()> action;
+    };
+    Trigger trigger_;
+    void fireTrigger(std::uint8_t command);
     std::array<Sensor, kSensorCount> sensors_;
     BoardScene scene_;
     EdgeKeyState keys_;
