@@ -28,11 +28,14 @@ constexpr const char* kToolLanguageOptions[] = {"-a", "-b", "-c", "-d", "-e"};
 }  // namespace
 
 CZarnicDriverApp::CZarnicDriverApp(DriverPlatform platform)
-    : platform_(platform), title_(texts_[DriverTexts::kTip]) {}
+    : platform_(platform),
+      dataFolder_(platform_.folders.localDataFolder() + '/' + kDataFolderName),
+      programFolder_(platform_.folders.programFolder()),
+      languageFile_(dataFolder_ + '/' + kLanguageFileName),
+      title_(texts_[DriverTexts::kTip]) {}
 
 bool CZarnicDriverApp::InitInstance() {
     EnterDataFolder();
-    FindFolders();
     CopyShippedLanguageFile();
     banners_.load(platform_.images, programFolder_ + QStringLiteral("/bk/"));
     LoadLanguage(-1);
@@ -52,16 +55,10 @@ int CZarnicDriverApp::ExitInstance() {
 }
 
 void CZarnicDriverApp::EnterDataFolder() {
-    dataFolder_ = platform_.folders.localDataFolder() + '/' + kDataFolderName;
     QDir().mkpath(dataFolder_);
     if (!QDir::setCurrent(dataFolder_)) {
         std::fprintf(stderr, "SetCurrentDirectory failed %s\n", qPrintable(dataFolder_));
     }
-}
-
-void CZarnicDriverApp::FindFolders() {
-    programFolder_ = platform_.folders.programFolder();
-    languageFile_ = dataFolder_ + '/' + kLanguageFileName;
 }
 
 void CZarnicDriverApp::CopyShippedLanguageFile() {

@@ -59,7 +59,6 @@ public:
 
 private:
     void EnterDataFolder();
-    void FindFolders();
     // The first start takes the language file shipped beside the program.
     void CopyShippedLanguageFile();
     void StartToolWithLanguage(int language);

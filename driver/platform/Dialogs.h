@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 
@@ -14,4 +15,7 @@ public:
     virtual void showMessage(const QString& title, const QString& text, Icon icon) = 0;
     // Runs the dialog modally; returns its result (QDialog::Accepted or QDialog::Rejected).
     virtual int run(QDialog& dialog) = 0;
+
+    // The texts the dialog's labels show, in the order of the labels; for reports.
+    static QStringList LabelTexts(const QDialog& dialog);
 };

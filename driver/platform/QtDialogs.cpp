@@ -1,7 +1,6 @@
 #include "QtDialogs.h"
 
 #include <QDialog>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -41,15 +40,9 @@ void QtDialogs::showMessage(const QString& title, const QString& text, Icon icon
 
 int QtDialogs::run(QDialog& dialog) {
     if (report_) {
-        QStringList texts;
-        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
-            if (!label->text().isEmpty()) {
-                texts << label->text();
-            }
-        }
         Report(QStringLiteral("dialog: %1 \"%2\" %3")
                    .arg(QString::fromLatin1(dialog.metaObject()->className()), dialog.windowTitle(),
-                        texts.join(QStringLiteral(" | "))));
+                        LabelTexts(dialog).join(QStringLiteral(" | "))));
         AcceptOnceShown(dialog);
     }
     return dialog.exec();
