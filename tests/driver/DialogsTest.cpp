@@ -22,7 +22,7 @@
 
 namespace {
 
-class PasswordTest : public ::testing::Test {
+class LevelingPasswordTest : public ::testing::Test {
 protected:
     void writePasswordFile(const QByteArray& content) {
         QFile out(passwordFile());
@@ -37,7 +37,7 @@ protected:
     RecordingDialogs dialogs_;
 };
 
-TEST_F(PasswordTest, PasswordFileRules) {
+TEST_F(LevelingPasswordTest, PasswordFileRules) {
     const struct {
         const char* name;
         const char* content;  // nullptr: no file
@@ -62,7 +62,7 @@ TEST_F(PasswordTest, PasswordFileRules) {
     }
 }
 
-TEST_F(PasswordTest, OnlyTheExactPasswordOpensTheLock) {
+TEST_F(LevelingPasswordTest, OnlyTheExactPasswordOpensTheLock) {
     const struct {
         const char* name;
         const char* file;  // nullptr: no file

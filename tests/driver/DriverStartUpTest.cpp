@@ -7,9 +7,9 @@
 
 namespace {
 
-class StartUpTest : public DriverFixture {};
+class DriverStartUpTest : public DriverFixture {};
 
-TEST_F(StartUpTest, FirstStartMarksItsWindowUntilTheEnd) {
+TEST_F(DriverStartUpTest, FirstStartMarksItsWindowUntilTheEnd) {
     WriteFile(programFolder() + "/ZarnicDriver_language.ini",
               "[Language]\nLanguageCount=1\nLanguageSelect=0\nLanguage_0=x\n"
               "[Language_0]\nszTip=Shipped tip\n");
@@ -26,7 +26,7 @@ TEST_F(StartUpTest, FirstStartMarksItsWindowUntilTheEnd) {
     EXPECT_EQ(app_.ExitInstance(), 0);
 }
 
-TEST_F(StartUpTest, ACopyInTheDataFolderIsNeverReplaced) {
+TEST_F(DriverStartUpTest, ACopyInTheDataFolderIsNeverReplaced) {
     WriteFile(programFolder() + "/ZarnicDriver_language.ini", "[Language]\nLanguageSelect=1\n");
     writeLanguageFile("[Language]\nLanguageSelect=5\n");
     instance_.otherRunning = true;
@@ -34,7 +34,7 @@ TEST_F(StartUpTest, ACopyInTheDataFolderIsNeverReplaced) {
     EXPECT_EQ(app_.settings().languageSelect, 5);
 }
 
-TEST_F(StartUpTest, SecondStartTellsTheUserAndEnds) {
+TEST_F(DriverStartUpTest, SecondStartTellsTheUserAndEnds) {
     writeLanguageFile(
         "[Language]\nLanguageCount=1\nLanguage_0=x\n[Language_0]\nszTip=Tip\n"
         "szFindDriverTip=Running\n6=Okay\n");
@@ -64,7 +64,7 @@ TEST_F(StartUpTest, SecondStartTellsTheUserAndEnds) {
     }
 }
 
-TEST_F(StartUpTest, ADataFolderThatCannotBeEnteredIsReportedAndStartUpGoesOn) {
+TEST_F(DriverStartUpTest, ADataFolderThatCannotBeEnteredIsReportedAndStartUpGoesOn) {
     // A file where the data folder's parent should be.
     WriteFile(dir_.filePath("data"), "not a folder");
     instance_.otherRunning = true;
