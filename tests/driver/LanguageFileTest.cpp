@@ -1,6 +1,7 @@
 // What the driver takes from its language file: texts, the four menu lists, the settings, and
 // the language passed on to the setting tool.
 #include <QFileInfo>
+#include <type_traits>
 
 #include "DriverFixture.h"
 #include "fakes/RecordingIniFile.h"
@@ -40,15 +41,31 @@ QByteArray Replaced(QByteArray content, const char* from, const char* to) {
     return content.replace(from, to);
 }
 
-struct LanguageCase {
-    const char* name;
-    QByteArray file;  // empty: no language file
-    const char* tip;
-    const char* aboutText;
+// What a load leaves in the texts and the four lists.
+struct Loaded {
+    QString tip;
+    QString aboutText;
     QStringList languageNames;
     QStringList calibrationTools;
     QStringList signalItems;
     QStringList settingsItems;
+};
+
+const Loaded kBuiltIn{"白板驱动", "交互式电子白板驱动V_KM_3.0.6", {}, {}, {}, {}};
+const Loaded kLanguageOne{"Tip one",    "About one",  {"Chinese", "English"},
+                          {"T1", "T2"}, {"S0", "S1"}, {"F0", "F1"}};
+
+// The outcome with one field changed.
+template <typename T>
+Loaded With(Loaded loaded, T Loaded::*field, const std::common_type_t<T>& value) {
+    loaded.*field = value;
+    return loaded;
+}
+
+struct LanguageCase {
+    const char* name;
+    QByteArray file;  // empty: no language file
+    Loaded loaded;
     QStringList started;
     QStringList messages;
     int languageCount;
@@ -58,118 +75,76 @@ struct LanguageCase {
 class LanguageFileTest : public DriverFixture {};
 
 TEST_F(LanguageFileTest, StartUpLoadFollowsTheFile) {
-    const QStringList none;
-    const QStringList oneToTwo{"S0", "S1"};
+    const Loaded missingFile = With(With(kBuiltIn, &Loaded::languageNames, {"中文"}),
+                                    &Loaded::calibrationTools, {"软按键定位", "标准定位"});
+    // Language 0 has no section: every key takes its default.
+    const Loaded language0Defaults{
+        "白板驱动",       "交互式电子白板驱动V_KM_2.5.1", {},
+        {"定位", "定位"}, {"调节信号", "调节光轴"},       {"固件升级", "系统设置"}};
     const LanguageCase cases[] = {
         {"missing file: built-in texts, default lists, the message box",
          {},
-         "白板驱动",
-         "交互式电子白板驱动V_KM_3.0.6",
-         {"中文"},
-         {"软按键定位", "标准定位"},
-         none,
-         none,
-         none,
+         missingFile,
+         {},
          {"白板驱动|没有找到多语言配置文件，使用默认语言！|"},
          0,
          0},
-        {"the selected language loads",
-         kTwoLanguages,
-         "Tip one",
-         "About one",
-         {"Chinese", "English"},
-         {"T1", "T2"},
-         oneToTwo,
-         {"F0", "F1"},
-         {"corvane -b"},
-         none,
-         2,
-         1},
+        {"the selected language loads", kTwoLanguages, kLanguageOne, {"corvane -b"}, {}, 2, 1},
         {"LanguageSelect equal to the count loads nothing",
          Replaced(kTwoLanguages, "LanguageSelect=1", "LanguageSelect=2"),
-         "白板驱动",
-         "交互式电子白板驱动V_KM_3.0.6",
-         none,
-         none,
-         none,
-         none,
+         kBuiltIn,
          {"corvane -c"},
-         none,
+         {},
          2,
          2},
         {"an empty language entry loads nothing",
          Replaced(kTwoLanguages, "Language_1=English", "Language_1="),
-         "白板驱动",
-         "交互式电子白板驱动V_KM_3.0.6",
-         none,
-         none,
-         none,
-         none,
+         kBuiltIn,
          {"corvane -b"},
-         none,
+         {},
          2,
          1},
         {"a missing tip keeps the tip",
          Replaced(kTwoLanguages, "szTip=Tip one\n", ""),
-         "白板驱动",
-         "About one",
-         {"Chinese", "English"},
-         {"T1", "T2"},
-         oneToTwo,
-         {"F0", "F1"},
+         With(kLanguageOne, &Loaded::tip, "白板驱动"),
          {"corvane -b"},
-         none,
+         {},
          2,
          1},
         {"LanguageSelect 5 starts no tool",
-         Replaced(kTwoLanguages, "LanguageSelect=1", "LanguageSelect=5"), "白板驱动",
-         "交互式电子白板驱动V_KM_3.0.6", none, none, none, none, none, none, 2, 5},
+         Replaced(kTwoLanguages, "LanguageSelect=1", "LanguageSelect=5"),
+         kBuiltIn,
+         {},
+         {},
+         2,
+         5},
         {"a missing LanguageSelect is language 0",
          Replaced(kTwoLanguages, "LanguageSelect=1\n", ""),
-         "白板驱动",
-         "交互式电子白板驱动V_KM_2.5.1",
-         none,
-         {"定位", "定位"},
-         {"调节信号", "调节光轴"},
-         {"固件升级", "系统设置"},
+         language0Defaults,
          {"corvane -a"},
-         none,
+         {},
          2,
          0},
         {"a huge LanguageCount is kept to the menu's 100 languages",
          Replaced(kTwoLanguages, "LanguageCount=2", "LanguageCount=2000000000"),
-         "Tip one",
-         "About one",
-         {"Chinese", "English"},
-         {"T1", "T2"},
-         oneToTwo,
-         {"F0", "F1"},
+         kLanguageOne,
          {"corvane -b"},
-         none,
+         {},
          100,
          1},
         {"a negative LanguageCount loads nothing",
          Replaced(kTwoLanguages, "LanguageCount=2", "LanguageCount=-2000000000"),
-         "白板驱动",
-         "交互式电子白板驱动V_KM_3.0.6",
-         none,
-         none,
-         none,
-         none,
+         kBuiltIn,
          {"corvane -b"},
-         none,
+         {},
          0,
          1},
-        {"a huge AdjustToolCount ends at the missing keys' defaults",
+        {"a huge AdjustToolCount ends at the menu's 100 tools",
          Replaced(kTwoLanguages, "AdjustToolCount=2", "AdjustToolCount=2000000000"),
-         "Tip one",
-         "About one",
-         {"Chinese", "English"},
-         QStringList{"T1", "T2"} + Repeated(98, "定位"),
-         oneToTwo,
-         {"F0", "F1"},
+         With(kLanguageOne, &Loaded::calibrationTools,
+              QStringList{"T1", "T2"} + Repeated(98, "定位")),
          {"corvane -b"},
-         none,
+         {},
          2,
          1},
     };
@@ -183,12 +158,12 @@ TEST_F(LanguageFileTest, StartUpLoadFollowsTheFile) {
         dialogs_.messages.clear();
         CZarnicDriverApp app({ini_, folders_, instance_, dialogs_, images_, programs_});
         app.LoadLanguage(-1);
-        EXPECT_EQ(app.texts()[DriverTexts::kTip], QString::fromUtf8(c.tip));
-        EXPECT_EQ(app.texts()[DriverTexts::kAboutText], QString::fromUtf8(c.aboutText));
-        EXPECT_EQ(app.languageNames(), c.languageNames);
-        EXPECT_EQ(app.calibrationTools(), c.calibrationTools);
-        EXPECT_EQ(app.signalItems(), c.signalItems);
-        EXPECT_EQ(app.settingsItems(), c.settingsItems);
+        EXPECT_EQ(app.texts()[DriverTexts::kTip], c.loaded.tip);
+        EXPECT_EQ(app.texts()[DriverTexts::kAboutText], c.loaded.aboutText);
+        EXPECT_EQ(app.languageNames(), c.loaded.languageNames);
+        EXPECT_EQ(app.calibrationTools(), c.loaded.calibrationTools);
+        EXPECT_EQ(app.signalItems(), c.loaded.signalItems);
+        EXPECT_EQ(app.settingsItems(), c.loaded.settingsItems);
         EXPECT_EQ(programs_.started, c.started);
         EXPECT_EQ(dialogs_.messages, c.messages);
         EXPECT_EQ(app.settings().languageCount, c.languageCount);
