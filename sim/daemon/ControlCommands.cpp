@@ -176,6 +176,7 @@ std::string ControlCommands::statusText() const {
          << "demo: " << (demoOn_ ? "on" : "off") << "\n"
          << "open handles: " << frame_.sessionCount() << "\n"
          << "connections: " << clients_ << "\n"
+         << "enumerations: " << enumerations_ << "\n"
          << "faults: wrong-echo " << faults.wrongEchoReplies << ", refuse "
          << faults.refusedCommands << " (status " << static_cast<int>(faults.refusedStatus)
          << "), fail-read " << faults.failedReads << ", fail-write " << faults.failedWrites

@@ -33,6 +33,9 @@ public:
     void tick(Clock::time_point now) { timeline_.runDue(now); }
     int waitMs(Clock::time_point now) const { return timeline_.waitMs(now); }
     bool stopRequested() const { return stopRequested_; }
+    // Counts a device list asked for, for the status text: a test sees from it that a program has
+    // looked for the frame again (after an unplug, say).
+    void countEnumeration() { ++enumerations_; }
     static std::string usage();
 
 private:
@@ -79,6 +82,7 @@ private:
     FrameModel& frame_;
     std::string flashPath_;
     std::size_t clients_ = 0;
+    unsigned long enumerations_ = 0;
     bool stopRequested_ = false;
     Timeline timeline_;
     bool demoOn_ = false;

@@ -7,6 +7,7 @@
 #include "HidCommands.h"
 #include "ImageBuffers.h"
 #include "ReadSensorImage.h"
+#include "SignalFlags.h"
 #include "SignalSettings.h"
 
 namespace {
