@@ -126,6 +126,14 @@ TEST_F(BulkReadTest, StopsWhenTheCallerSaysSoAndKeepsWhatArrived) {
         std::all_of(dest.begin() + 183, dest.end(), [](unsigned char b) { return b == 0; }));
 }
 
+TEST_F(BulkReadTest, ARefusedReadEndsWithNoReplyInsteadOfReadingForEver) {
+    frame.faults().refusedCommands = 1;
+    EXPECT_EQ(ReadBulk(640, 0, 0), HidNoReply);
+    // The refusal, then a thousand idle replies: the first hundred paced, the rest read at once.
+    EXPECT_EQ(reportsFrom().size(), 1001u);
+    EXPECT_TRUE(running);
+}
+
 TEST_F(BulkReadTest, ACallerThatIsNotGoingOnSendsTheRequestButReadsNothing) {
     running = false;
     EXPECT_EQ(ReadBulk(640, 0, 0), HidOk);

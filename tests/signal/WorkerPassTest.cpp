@@ -347,6 +347,15 @@ const PassCase kPassCases[] = {
          ExpectRecordUntouched(f);
          EXPECT_FALSE(f.sentCommand(17)) << "adjusted from a record not read whole";
      }},
+    {"RefusedRightImageReadIsAFailedCommand",
+     [](WorkerPass& f) {
+         // Each image is 24 bulk reads; the 25th is the Right image's first.
+         f.frame.armTrigger(0, 25, [&f] { f.frame.faults().refusedCommands = 1; });
+         adjustRun = 1;
+         return f.pass();
+     },
+     {6},
+     [](WorkerPass& f) { ExpectRecordUntouched(f); }},
     {"AdjustmentWhoseStoreFailsSaysSo",
      [](WorkerPass& f) {
          RefuseFromCommand(f, 11);

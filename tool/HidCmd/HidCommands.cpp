@@ -48,6 +48,9 @@ constexpr int kMaxBulkCount = 0xFFFF;
 constexpr int kReplyDataOffset = 3;
 constexpr int kReplyDataBytes = kHidReportSize - kReplyDataOffset;
 constexpr int kDroppedReplyLimit = 100;
+// Replies in a row that carry no image data before a bulk read gives up: the first hundred are
+// paced 10 ms apart, so this is over a second of a frame that sends nothing useful.
+constexpr int kSkippedBulkReplyLimit = 1000;
 constexpr auto kPollStep = std::chrono::milliseconds(10);
 
 bool NeedsFrame(std::uint8_t command) {
@@ -155,9 +158,19 @@ HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, in
     unsigned char reply[kHidReportSize];
     int received = 0;
     int pausedSkips = 0;
+    int skippedInARow = 0;
     while (keepGoing()) {
         if (!ReadHidDevice(reply)) {
             return HidNoReply;
+        }
+        // A frame that refused the read, or stopped sending, would keep the loop reading idle
+        // replies for as long as acquisition runs.
+        if (!IsBulkData(reply) || reply[2] != 0) {
+            if (++skippedInARow > kSkippedBulkReplyLimit) {
+                return HidNoReply;
+            }
+        } else {
+            skippedInARow = 0;
         }
         if (IsBulkData(reply)) {
             if (reply[2] != 0) {

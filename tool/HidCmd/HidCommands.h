@@ -26,6 +26,8 @@ HidResult HidExchange(unsigned char* request, unsigned char* reply);
 
 // 0: bulk read of count bytes from offset of a sensor's image area into dest (61 bytes a report).
 // It reads while keepGoing() says so; stopped early it gives HidOk with what had arrived.
+// More than 1000 replies in a row without data (a refused read, a frame that went quiet) give
+// HidNoReply.
 HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, int area,
                       const std::function<bool()>& keepGoing);
 // 1: writes count (at most 57) register bytes of a sensor from address on.
