@@ -98,6 +98,7 @@ const std::vector<ControlCommands::Command>& ControlCommands::commands() {
          1, 3, &ControlCommands::fault},
         {"at", "at CODE N COMMAND... (unplug, restart or a fault, when request N of CODE comes)", 3,
          6, &ControlCommands::at},
+        {"band", "band", 0, 0, &ControlCommands::band},
         {"traffic", "traffic [N]", 0, 1, &ControlCommands::traffic},
         {"stop", "stop", 0, 0, &ControlCommands::stop},
     };
@@ -454,6 +455,33 @@ ControlCommands::Prepared ControlCommands::fault(const Words& args) {
 }
 
 // The last N reports in the traffic log's line format.
+// Where each sensor's band truly lies at its line start now: the top row in each band of 32
+// columns, "-" where the border does not light the band. What an adjustment is measured by.
+ControlCommands::Prepared ControlCommands::band(const Words&) {
+    return {{}, [this](Clock::time_point) {
+                constexpr double kLit = 50;
+                const BoardScene scene(frame_.description());
+                std::ostringstream text;
+                for (int s = 0; s < kSensorCount; ++s) {
+                    const FrameModel::Sensor& sensor = frame_.sensor(s);
+                    const SensorImage& view = scene.sensorImage(s);
+                    const BandWindows rows = view.trueWindows(sensor.lineStart);
+                    text << (s == 0 ? "left" : "right");
+                    for (int b = 0; b < kBandCount; ++b) {
+                        const double middle = b * kBandWidth + kBandWidth / 2.0;
+                        text << " ";
+                        if (view.bandLight(middle, sensor.exposure) > kLit) {
+                            text << static_cast<int>(rows[b]);
+                        } else {
+                            text << "-";
+                        }
+                    }
+                    text << "\n";
+                }
+                return ControlResult{true, text.str()};
+            }};
+}
+
 ControlCommands::Prepared ControlCommands::at(const Words& args) {
     long code = 0;
     long nth = 0;

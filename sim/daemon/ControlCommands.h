@@ -71,6 +71,7 @@ private:
     Prepared plug(const Words& args);
     Prepared fault(const Words& args);
     Prepared at(const Words& args);
+    Prepared band(const Words& args);
     Prepared traffic(const Words& args);
     Prepared stop(const Words& args);
 

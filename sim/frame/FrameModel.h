@@ -164,6 +164,9 @@ public:
         std::uint8_t exposure;
         std::uint8_t exposureExtra;
         std::map<std::uint16_t, std::uint8_t> registers;
+        // The detection window of each band, as the host last set it (register 54) or as the
+        // stored record had it at power-on.
+        BandWindows windows;
     };
     const Sensor& sensor(int sensor) const { return sensors_.at(sensor); }
 
@@ -192,7 +195,11 @@ private:
     // from the configuration record when it is valid.
     void powerOn();
     // Repaints the images and finds the objects and keys after a change of what the sensors see.
+    // What the sensors see and report anew: pictures, objects and keys.
     void refresh();
+    // Objects and keys only: a detection window changes what the sensor reports, not its
+    // picture.
+    void redetect();
     void updateKeys();
 
     std::uint8_t writeRegisters(const Report& request, Report& reply);
@@ -221,6 +228,7 @@ private:
     std::map<int, Session> sessions_;
     FrameFlash flash_;
     FaultPlan faults_;
+    std::uint32_t paintCount_ = 0;
     struct Trigger {
         std::uint8_t command = 0;
         int remaining = 0;  // requests with that code still to come; 0: none armed
