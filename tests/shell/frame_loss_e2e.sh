@@ -28,8 +28,9 @@ catch_worker_in_transfer() {
 
 echo "== -setsingle: unplugged under a transfer, the launcher says so and ends"
 framesim_start
+# The signal window also reports its image read that the close cut short, in a box of its own.
 start_corvane "$(printf '%s\n' 'expect Adjustsignal success.' \
-    "grab AdjustSignalWin $work/live.png" 'accept-message')" -setsingle
+    "grab AdjustSignalWin $work/live.png" 'accept-message' 'accept-message')" -setsingle
 wait_until "live images" test -e "$work/live.png"
 catch_worker_in_transfer
 framesim_ctl unplug
@@ -45,9 +46,9 @@ start_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Connect' 'exp
 wait_until "live images" test -e "$work/connected.png"
 catch_worker_in_transfer
 session=$(session_of "$(last_record)")
-listed=$(enumerations)
 framesim_ctl unplug
-# Two device lists after the unplug: the monitor has missed the frame and searches again.
+# Two device lists after the unplug: the monitor has missed the frame, then searched for it.
+listed=$(enumerations)
 wait_until "the monitor to search" enumerated_since "$listed" 2
 framesim_ctl plug
 wait_until "the frame to be opened again" new_session_since "$session"
