@@ -163,19 +163,8 @@ HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, in
         if (!ReadHidDevice(reply)) {
             return HidNoReply;
         }
-        // A frame that refused the read, or stopped sending, would keep the loop reading idle
-        // replies for as long as acquisition runs.
-        if (!IsBulkData(reply) || reply[2] != 0) {
-            if (++skippedInARow > kSkippedBulkReplyLimit) {
-                return HidNoReply;
-            }
-        } else {
+        if (IsBulkData(reply) && reply[2] == 0) {
             skippedInARow = 0;
-        }
-        if (IsBulkData(reply)) {
-            if (reply[2] != 0) {
-                continue;
-            }
             const int piece = std::min(kReplyDataBytes, count - received);
             std::memcpy(dest + received, reply + kReplyDataOffset, piece);
             received += piece;
@@ -184,8 +173,14 @@ HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, in
             }
             continue;
         }
-        // Early strangers are paced like the exchange's polling; later ones are read at once.
-        if (pausedSkips < kDroppedReplyLimit) {
+        // A frame that refused the read, or stopped sending, would otherwise keep the loop
+        // reading idle replies for as long as acquisition runs.
+        if (++skippedInARow > kSkippedBulkReplyLimit) {
+            return HidNoReply;
+        }
+        // A refused data reply is skipped at once; early strangers are paced like the
+        // exchange's polling, later ones are read at once.
+        if (!IsBulkData(reply) && pausedSkips < kDroppedReplyLimit) {
             ++pausedSkips;
             std::this_thread::sleep_for(kPollStep);
         }
