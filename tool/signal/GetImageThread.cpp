@@ -41,6 +41,10 @@ void GetImageThread::startWorker() {
     start(QThread::InheritPriority);
 }
 
+void GetImageThread::onStopRequested() {
+    StopAcquisition();
+}
+
 void GetImageThread::work() {
     backgroundCount_ = 0;
     while (!stopRequested()) {

@@ -33,6 +33,8 @@ signals:
 
 protected:
     void work() override;
+    // Clears both run flags, so a bulk read under way ends at its next reply.
+    void onStopRequested() override;
 
 private:
     void imageStep();
