@@ -29,11 +29,6 @@ void StoreSettingsOfBothSensors() {
 
 GetImageThread::GetImageThread(QObject* parent) : StoppableThread(parent) {}
 
-void GetImageThread::startWorker() {
-    clearStop();
-    start(QThread::InheritPriority);
-}
-
 void GetImageThread::work() {
     backgroundCount_ = 0;
     while (!stopRequested()) {

@@ -17,9 +17,6 @@ class GetImageThread : public StoppableThread {
 public:
     explicit GetImageThread(QObject* parent);
 
-    // Clears the stop flag and starts the thread with the creating thread's priority.
-    void startWorker();
-
     // One pass of the worker's loop; run() repeats it. Public so that a pass can be driven
     // step by step.
     void runPass();
