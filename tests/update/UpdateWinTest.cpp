@@ -89,7 +89,7 @@ TEST_F(UpdateWindow, RefusesNoFileAndUnusableImagesBeforeTouchingTheFrame) {
     EXPECT_EQ(reports.first().at(0).toInt(), Code::JobEnded);
 }
 
-// With a good image a ready frame is taken over and told to restart, with the launcher told to
+// With a good image a ready frame is taken over and told to restart, with the opener told to
 // expect the loss; the transfer itself waits for the update-only frame.
 TEST_F(UpdateWindow, RestartsAReadyFrameBeforeTheTransfer) {
     WorkingFolder::write(folder.path() + "/good.bin", MakeFirmwareImage(64, 32, 1));
@@ -102,6 +102,12 @@ TEST_F(UpdateWindow, RestartsAReadyFrameBeforeTheTransfer) {
     EXPECT_EQ(traffic[0].bytes[2], 0x33);
     EXPECT_EQ(traffic[2].bytes[1], 22);
     EXPECT_TRUE(device.frame.inUpdateState());
+
+    // Closed before the frame is back: the loss is no longer expected, nothing was updated.
+    window.close();
+    EXPECT_EQ(updateExpectsLoss, 0);
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports.first().at(0).toInt(), Code::JobEnded);
 }
 
 // An update-only frame keeps the window open, whether closed or left with Escape.

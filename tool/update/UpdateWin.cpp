@@ -138,6 +138,9 @@ void UpdateWin::closeEvent(QCloseEvent* event) {
         return;
     }
     worker_->stopAndWait();
+    // A window closed while a restarted frame was still away: the update-only frame that comes
+    // back must be reported, not taken for the update's own restart.
+    updateExpectsLoss = 0;
     if (worker_->takeAutoStart()) {
         HidRestartFrame();
     }
