@@ -72,9 +72,10 @@ bool UpdateThread::beginTransfer() {
         return false;
     }
     complete_ = 0;
-    FirmwareImage image = FirmwareImage::Load(path());
+    const QString file = path();
+    FirmwareImage image = FirmwareImage::Load(file);
     if (!image.usable()) {
-        qDebug("update: %s: %s", qPrintable(path()), image.problemText());
+        qDebug("update: %s: %s", qPrintable(file), image.problemText());
         emit sendSubData(CannotOpen);
         running_ = 0;
         progress_ = 100;
