@@ -39,7 +39,8 @@ void UploadPieces(benchmark::State& state) {
     file.close();
     UpdateThread worker(nullptr);
     worker.requestTransfer(file.fileName());
-    worker.runPass();  // takes the frame up, erases, writes the first piece
+    worker.runPass();  // takes the frame up
+    worker.runPass();  // erases, writes the first piece
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         worker.runPass();

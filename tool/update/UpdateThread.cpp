@@ -67,8 +67,13 @@ void UpdateThread::runPass() {
 
 bool UpdateThread::beginTransfer() {
     // A ready frame told to restart is gone for a while and comes back in its update state;
-    // nothing is sent until it is there.
-    if (deviceType != DeviceNeedsUpdate) {
+    // nothing is sent until it is there. The monitor that found it is still opening it for a
+    // moment after it says so (it sets the kind first, then the handle, then reads what the
+    // frame held from before), so the transfer begins a pass after the frame was first seen.
+    const bool there = deviceType == DeviceNeedsUpdate;
+    const bool settled = there && frameSeen_;
+    frameSeen_ = there;
+    if (!settled) {
         return false;
     }
     complete_ = 0;

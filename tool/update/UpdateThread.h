@@ -62,6 +62,8 @@ private:
     std::atomic<int> complete_{0};
     std::mutex pathMutex_;
     QString path_;
-    std::optional<FirmwareUpload> upload_;  // the worker's own while a transfer runs
+    // The worker's own: the transfer that runs, and whether the last pass saw the frame there.
+    std::optional<FirmwareUpload> upload_;
+    bool frameSeen_ = false;
     std::chrono::steady_clock::time_point nextPass_{};
 };
