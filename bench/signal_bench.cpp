@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "ImageBuffers.h"
 #include "InProcessBus.h"
 #include "ReferenceStrips.h"
+#include "RunTimesReporter.h"
 #include "SignalFlags.h"
 #include "SignalStrips.h"
 
@@ -117,46 +117,27 @@ void PacingOnly(benchmark::State& state) {
 
 BENCHMARK(PacingOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+// What the benchmarks show, in one line each.
+void Summarise(const RunTimesReporter::Times& times) {
+    const auto plain = times.find("FrameBuildPerPixel");
+    const auto painter = times.find("FrameBuildPainter");
+    if (plain != times.end() && painter != times.end() && painter->second > 0) {
+        std::printf("frame build: painter %.1f times faster than per-pixel setPixel\n",
+                    plain->second / painter->second);
     }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto plain = times_.find("FrameBuildPerPixel");
-        const auto painter = times_.find("FrameBuildPainter");
-        if (plain != times_.end() && painter != times_.end() && painter->second > 0) {
-            std::printf("frame build: painter %.1f times faster than per-pixel setPixel\n",
-                        plain->second / painter->second);
-        }
-        const auto passes = times_.find("ImagePasses");
-        const auto pacing = times_.find("PacingOnly");
-        if (passesPerSecond > 0 && passes != times_.end() && pacing != times_.end()) {
-            std::printf(
-                "image passes: %.2f per second; %.2f of the nominal pacing bound (%.2f per s), "
-                "%.2f of the pacing as this machine sleeps it (%.2f per s)\n",
-                passesPerSecond, passesPerSecond * kPassBoundSeconds, 1 / kPassBoundSeconds,
-                pacing->second / passes->second, 1000 / pacing->second);
-        }
+    const auto passes = times.find("ImagePasses");
+    const auto pacing = times.find("PacingOnly");
+    if (passesPerSecond > 0 && passes != times.end() && pacing != times.end()) {
+        std::printf(
+            "image passes: %.2f per second; %.2f of the nominal pacing bound (%.2f per s), "
+            "%.2f of the pacing as this machine sleeps it (%.2f per s)\n",
+            passesPerSecond, passesPerSecond * kPassBoundSeconds, 1 / kPassBoundSeconds,
+            pacing->second / passes->second, 1000 / pacing->second);
     }
-
-private:
-    std::map<std::string, double> times_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunTimesReporter::RunAll(argc, argv, Summarise);
 }

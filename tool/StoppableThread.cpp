@@ -6,6 +6,11 @@ void StoppableThread::run() {
     ended_.store(true, std::memory_order_release);
 }
 
+void StoppableThread::startWorker() {
+    stopFlag_ = 0;
+    start(QThread::InheritPriority);
+}
+
 void StoppableThread::stopAndWait() {
     requestStop();
     wait();

@@ -9,6 +9,9 @@
 class StoppableThread : public QThread {
     Q_OBJECT
 public:
+    // Clears the stop flag and starts the thread with the creating thread's priority; a thread
+    // that runs already goes on.
+    void startWorker();
     void requestStop() {
         stopFlag_ = 1;
         onStopRequested();
@@ -22,7 +25,6 @@ public:
 protected:
     explicit StoppableThread(QObject* parent) : QThread(parent) {}
     bool stopRequested() const { return stopFlag_ != 0; }
-    void clearStop() { stopFlag_ = 0; }
     void run() final;
     virtual void work() = 0;
     // Lets a worker cut short the pass it is in (its own flags), on the thread that asks.

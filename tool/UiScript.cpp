@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,7 +180,9 @@ bool UiScript::perform(const QString& step) {
         for (QWidget* widget : VisibleWidgets()) {
             auto* button = qobject_cast<QAbstractButton*>(widget);
             if (button != nullptr && button->isEnabled() && button->text() == argument) {
-                button->click();
+                // Queued: a click that opens a modal window (a file dialog) runs its own event
+                // loop, in which the script must keep going.
+                QTimer::singleShot(0, button, &QAbstractButton::click);
                 return true;
             }
         }
@@ -238,6 +241,21 @@ bool UiScript::perform(const QString& step) {
             }
         }
         return false;
+    }
+    if (verb == "choose-file") {
+        auto* dialog = qobject_cast<QFileDialog*>(visibleWindow("QFileDialog"));
+        if (dialog == nullptr) {
+            return false;
+        }
+        // As the user types the path into the name field, which has the focus and so ignores
+        // selectFile().
+        if (auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget())) {
+            name->setText(argument);
+        } else {
+            dialog->selectFile(argument);
+        }
+        static_cast<QDialog*>(dialog)->accept();  // the file dialog's own accept checks the path
+        return true;
     }
     if (verb == "set") {
         return SetValue(argument.section(' ', 0, 0), argument.section(' ', 1).toInt());

@@ -16,6 +16,7 @@ class QWidget;
 //   wait-file <path>         until the file exists (a test's go-ahead at the state it needs)
 //   grab <window class> <file.png>
 //   expect <text>            a visible label, button or text box shows the text
+//   choose-file <path>       an open file dialog takes the path and is accepted
 //   set <object name> <n>    a number box takes the value n, a combo box picks item n
 //   expect-value <object name> <n>   a number box shows the value n
 // When a step cannot be done the program ends with exit code 3.

@@ -94,7 +94,7 @@ const std::vector<ControlCommands::Command>& ControlCommands::commands() {
         {"plug", "plug", 0, 0, &ControlCommands::plug},
         {"fault",
          "fault wrong-echo N | refuse N [STATUS] | fail-read N | fail-write N | count N [COUNT]\n"
-         "        | latency MS | clear",
+         "        | latency MS | fail-write-at N | unplug-at N | clear",
          1, 3, &ControlCommands::fault},
         {"at", "at CODE N COMMAND... (unplug, restart or a fault, when request N of CODE comes)", 3,
          6, &ControlCommands::at},
@@ -182,7 +182,9 @@ std::string ControlCommands::statusText() const {
          << faults.refusedCommands << " (status " << static_cast<int>(faults.refusedStatus)
          << "), fail-read " << faults.failedReads << ", fail-write " << faults.failedWrites
          << ", count " << faults.oversizedCounts << " (as "
-         << static_cast<int>(faults.oversizedCount) << "), latency " << faults.latencyMs << " ms\n"
+         << static_cast<int>(faults.oversizedCount) << "), latency " << faults.latencyMs
+         << " ms, fail-write-at " << faults.failedFirmwareWriteAt << ", unplug-at "
+         << faults.unplugAtFirmwareWrite << "\n"
          << "armed: " << (frame_.armedTrigger().empty() ? "none" : frame_.armedTrigger()) << "\n"
          << "flash file: " << flashPath_ << "\n";
     return text.str();
@@ -428,6 +430,8 @@ ControlCommands::Prepared ControlCommands::fault(const Words& args) {
         {"fail-write", &FaultPlan::failedWrites, kMaxFaultCount, nullptr, 0},
         {"count", &FaultPlan::oversizedCounts, kMaxFaultCount, &FaultPlan::oversizedCount, 6},
         {"latency", &FaultPlan::latencyMs, kLongestWaitMs, nullptr, 0},
+        {"fail-write-at", &FaultPlan::failedFirmwareWriteAt, kMaxFaultCount, nullptr, 0},
+        {"unplug-at", &FaultPlan::unplugAtFirmwareWrite, kMaxFaultCount, nullptr, 0},
     };
     for (const Kind& kind : kinds) {
         if (args[0] != kind.name) {

@@ -52,6 +52,11 @@ Report makeReply(std::uint8_t code, std::uint8_t status) {
     return reply;
 }
 
+// Counts one event against a fault that waits for the Nth; true at the Nth.
+bool reached(int& countdown) {
+    return countdown > 0 && --countdown == 0;
+}
+
 bool validSensor(std::uint8_t sensor) {
     return sensor < kSensorCount;
 }
@@ -288,7 +293,18 @@ bool FrameModel::receiveFeature(int session, const std::uint8_t* data, std::size
     }
     Report request{};  // a short report reads as zeros after its end
     std::copy_n(data, length, request.begin());
+    const bool firmwareWrite = updateState_ && (request[1] == 8 || request[1] == 11);
+    const bool unplugNow = firmwareWrite && reached(faults_.unplugAtFirmwareWrite);
+    const bool failNow = firmwareWrite && reached(faults_.failedFirmwareWriteAt);
+    if (unplugNow) {
+        unplug();
+        return false;
+    }
     record(TrafficRecord::Direction::ToFrame, session, request);
+    if (failNow) {
+        target->pending.push_back(makeReply(request[1], kStatusProgramFailed));
+        return true;
+    }
     answer(request, target->pending);
     return true;
 }

@@ -44,6 +44,8 @@ struct TrafficRecord {
 // carry FlashStatus::OutOfRange.
 constexpr std::uint8_t kStatusUnknownCommand = 1;
 constexpr std::uint8_t kStatusBadArguments = 2;
+// A flash write that the frame could not carry out (shown only through a fault).
+constexpr std::uint8_t kStatusProgramFailed = 4;
 
 // Byte 1 of the report the frame gives when nothing is pending: it answers no command.
 constexpr std::uint8_t kIdleCode = 0xFF;
@@ -63,6 +65,11 @@ struct FaultPlan {
     // Every feature-report transfer takes this long; the transport that carries the reports
     // (the in-process bus, the daemon) waits it out. Not used up.
     int latencyMs = 0;
+    // Counted in firmware writes (commands 8 and 11 taken in the update state) from when they
+    // are set, 0 for none: the Nth is refused with kStatusProgramFailed and programs nothing...
+    int failedFirmwareWriteAt = 0;
+    // ...or the frame is unplugged as the Nth arrives: that send fails, nothing is programmed.
+    int unplugAtFirmwareWrite = 0;
 };
 
 // The frame's behaviour as a plain class: no I/O and no threads. Each open handle is a session

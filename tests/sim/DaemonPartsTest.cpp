@@ -39,6 +39,8 @@ TEST(ControlCommands, SetsFaultsAndRefusesWhatItCannotParse) {
         {"fault count 2 5", false},
         {"fault latency 20", true},
         {"fault latency 20 1", false},
+        {"fault unplug-at 100", true},
+        {"fault fail-write-at 1 2", false},
         {"status now", false},
         {"", false},
         {"dance", false},

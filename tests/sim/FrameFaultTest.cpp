@@ -3,6 +3,7 @@
 #include "FrameModel.h"
 #include "FrameRequests.h"
 #include "FrameSession.h"
+#include "ManualClock.h"
 
 namespace framesim {
 namespace {
@@ -102,6 +103,41 @@ TEST_F(FrameFaults, UnplugKillsOpenSessionsForGood) {
     buffer = replyBuffer();
     ASSERT_TRUE(frame_.sendFeature(fresh, buffer.data(), buffer.size()));
     EXPECT_EQ(buffer[1], kIdleCode);  // the old session's reply did not follow it
+}
+
+// Only firmware writes count: commands 8 and 11 taken in the update state. Reads, erases and a
+// ready frame's record writes pass by the count.
+TEST_F(FrameFaults, FirmwareWriteFaultsStrikeAtTheNthFirmwareWrite) {
+    ManualClock clock;
+    clock.attach(frame_);
+    exchange(memoryRequest(12, 0x14000, 4096));
+    frame_.faults().failedFirmwareWriteAt = 2;
+    EXPECT_EQ(exchange(memoryRequest(11, 0x14000, 4, {1, 2, 3, 4}))[2], 0);  // ready: not counted
+    EXPECT_EQ(frame_.faults().failedFirmwareWriteAt, 2);
+
+    frame_.restart();
+    clock.advance(frame_.description().restartMs);
+    session_ = frame_.openSession();
+    exchange(memoryRequest(9, 0x4000, 64));
+    exchange(memoryRequest(10, 0x4000, 4));
+    EXPECT_EQ(exchange(memoryRequest(8, 0x4000, 2, {0x11, 0x22}))[2], 0);
+    EXPECT_EQ(exchange(memoryRequest(8, 0x4002, 2, {0x33, 0x44}))[2], kStatusProgramFailed);
+    EXPECT_EQ(exchange(memoryRequest(8, 0x4004, 2, {0x55, 0x66}))[2], 0);  // used up
+    std::uint8_t cells[6];
+    frame_.flash().read(0x4000, cells, sizeof(cells));
+    EXPECT_EQ(std::vector<std::uint8_t>(cells, cells + 6),
+              (std::vector<std::uint8_t>{0x11, 0x22, 0xFF, 0xFF, 0x55, 0x66}));
+
+    frame_.faults().unplugAtFirmwareWrite = 2;
+    EXPECT_EQ(exchange(memoryRequest(11, 0x0000, 2, {0x77, 0x88}))[2], 0);
+    EXPECT_FALSE(send(memoryRequest(11, 0x0002, 2, {0x99, 0xAA})));
+    EXPECT_FALSE(frame_.present());
+    frame_.flash().read(0x0000, cells, 4);
+    EXPECT_EQ(std::vector<std::uint8_t>(cells, cells + 4),
+              (std::vector<std::uint8_t>{0x77, 0x88, 0xFF, 0xFF}));
+    frame_.plug();
+    EXPECT_TRUE(frame_.inUpdateState());
+    EXPECT_EQ(frame_.faults().unplugAtFirmwareWrite, 0);
 }
 
 }  // namespace

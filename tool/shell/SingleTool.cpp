@@ -15,6 +15,7 @@
 #include "SystemSetWin.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
+#include "UpdateWin.h"
 #include "WarningBox.h"
 
 int reportState = -1;
@@ -71,7 +72,9 @@ void SingleTool::recvData(int code) {
                 return;
             }
             reportState = 1;
-            if (deviceType == DeviceReady) {
+            if (toolSettings.m_subToolEnable == Job::Update) {
+                openUpdate();
+            } else if (deviceType == DeviceReady) {
                 openJob();
             }
             return;
@@ -93,7 +96,7 @@ void SingleTool::recvData(int code) {
                 return;
             }
             if (toolSettings.m_subToolEnable == Job::Update) {
-                jobUnavailable();
+                openUpdate();
             } else {
                 finish(Text::NeedsFirmwareUpdate);
             }
@@ -102,6 +105,7 @@ void SingleTool::recvData(int code) {
         case Code::UpdateDone:
         case Code::JobEnded:
         case Code::SystemSetDone:
+            qDebug("singletool %d", code);
             finish();
             return;
         case Code::BoundaryDone:
@@ -130,6 +134,15 @@ void SingleTool::openJob() {
     }
 }
 
+// The update window opens once. Its worker clears the expected loss as soon as it has the
+// update-only frame, which may come before the monitor's report of that frame is handled here;
+// that report must not open a second window over the running transfer.
+void SingleTool::openUpdate() {
+    if (updateWin_ == nullptr) {
+        UpgradeButSlot();
+    }
+}
+
 void SingleTool::jobUnavailable() {
     qDebug("job %d has no window in this build", toolSettings.m_subToolEnable);
     HidSetWorkMode(kWorkModeNormal);
@@ -141,6 +154,11 @@ void SingleTool::AdjustSignalButSlot() {
     HidSetWorkMode(kWorkModeTool);
     connect(ReopenJobWindow(adjustSignalWin_, this), &AdjustSignalWin::sendToolData, this,
             &SingleTool::recvData);
+}
+
+void SingleTool::UpgradeButSlot() {
+    PauseOneMillisecond();
+    connect(ReopenJobWindow(updateWin_, this), &UpdateWin::sendData, this, &SingleTool::recvData);
 }
 
 void SingleTool::SystemSetButSlot() {

@@ -8,6 +8,7 @@ class AdjustSignalWin;
 class GetDeviceConfigThreadSingle;
 class QLabel;
 class SystemSetWin;
+class UpdateWin;
 
 // Where the launcher stands: -1 waiting for the first report, 1 a ready frame was handled,
 // 0 the frame was reported missing, 2 an update-only frame was reported.
@@ -27,6 +28,7 @@ public:
 public slots:
     void recvData(int code);
     void AdjustSignalButSlot();
+    void UpgradeButSlot();
     void SystemSetButSlot();
 
 protected:
@@ -35,6 +37,7 @@ protected:
 
 private:
     void openJob();
+    void openUpdate();
     // Closes the launcher and, with a text number, shows that warning before the program ends.
     void finish(int warningText = -1);
     void giveFrameBackAndFinish();
@@ -47,5 +50,6 @@ private:
     int screenHeight_;
     bool finishing_ = false;
     QPointer<AdjustSignalWin> adjustSignalWin_;
+    QPointer<UpdateWin> updateWin_;
     QPointer<SystemSetWin> systemSetWin_;
 };

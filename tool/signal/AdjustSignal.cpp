@@ -24,6 +24,7 @@
 #include "SystemSetWin.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
+#include "UpdateWin.h"
 #include "UserSettingsFile.h"
 #include "WarningBox.h"
 
@@ -477,7 +478,7 @@ void AdjustSignal::KeyCalibrateButSlot() {
 
 void AdjustSignal::UpgradeButSlot() {
     prepareJob(true);
-    jobWindowMissing("UpdateWin", false);
+    connect(ReopenJobWindow(updateWin_, this), &UpdateWin::sendData, this, &AdjustSignal::recvData);
 }
 
 void AdjustSignal::SetButSlot() {

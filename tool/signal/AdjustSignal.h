@@ -12,6 +12,7 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 class SystemSetWin;
+class UpdateWin;
 
 // The full tool: a frameless window over the whole desktop with its own title bar, the frame's
 // identity line, the job buttons, the language box, a log and the live signal view of both
@@ -97,5 +98,6 @@ private:
     QTextEdit* log_ = nullptr;
     QStringList languageNames_;
     QPointer<SystemSetWin> systemSetWin_;
+    QPointer<UpdateWin> updateWin_;
     bool shutDown_ = false;
 };

@@ -36,11 +36,6 @@ bool GetImageThread::StoreSignalSettings() {
 
 GetImageThread::GetImageThread(QObject* parent) : StoppableThread(parent) {}
 
-void GetImageThread::startWorker() {
-    clearStop();
-    start(QThread::InheritPriority);
-}
-
 void GetImageThread::onStopRequested() {
     StopAcquisition();
 }

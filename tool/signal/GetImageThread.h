@@ -21,9 +21,6 @@ public:
     // the record was not read whole or the frame did not take it.
     static bool StoreSignalSettings();
 
-    // Clears the stop flag and starts the thread with the creating thread's priority.
-    void startWorker();
-
     // One pass of the worker's loop; run() repeats it. Public so that a pass can be driven
     // step by step.
     void runPass();

@@ -1,0 +1,157 @@
+#include "UpdateWin.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "FirmwareImage.h"
+#include "HidCmd.h"
+#include "HidCommands.h"
+#include "SingleTool.h"
+#include "ToolCodes.h"
+#include "ToolSettings.h"
+#include "UpdateThread.h"
+
+int UpdateWin::instanceFlag = 0;
+
+namespace {
+// After command 22 the window waits this long before it starts the worker: the ready frame has
+// gone by then and the launcher has seen it go while it expects the loss.
+constexpr unsigned long kRestartPauseMs = 500;
+}  // namespace
+
+UpdateWin::UpdateWin(QWidget* parent) : QDialog(parent) {
+    instanceFlag = 1;
+    setWindowTitle(toolSettings.text(Text::UpdateButton));
+    setStyleSheet("QDialog{background-color:rgb(255,255,255);}");
+    setMouseTracking(true);
+    setFont(toolSettings.m_font);
+    resize(500, 250);
+
+    status_ = new QLabel(this);
+    status_->setAlignment(Qt::AlignCenter);
+    status_->setWordWrap(true);
+    status_->setGeometry(20, 15, 460, 50);
+
+    auto* fileLabel = new QLabel(toolSettings.text(Text::FileLabel), this);
+    fileLabel->setGeometry(20, 80, 70, 32);
+    fileField_ = new QLineEdit(this);
+    fileField_->setReadOnly(true);
+    fileField_->setGeometry(90, 80, 250, 32);
+    auto* browseButton = new QPushButton(toolSettings.text(Text::SelectFile), this);
+    browseButton->setGeometry(350, 80, 130, 32);
+    connect(browseButton, &QPushButton::clicked, this, &UpdateWin::BrowseSlot);
+
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setGeometry(20, 130, 460, 28);
+    progressBar_->hide();
+
+    updateButton_ = new QPushButton(toolSettings.text(Text::UpdateButton), this);
+    updateButton_->setGeometry(180, 185, 140, 36);
+    connect(updateButton_, &QPushButton::clicked, this, &UpdateWin::UpdateSlot);
+
+    worker_ = new UpdateThread(this);
+    connect(worker_, &UpdateThread::sendSubData, this, &UpdateWin::recvSubData);
+    show();
+    activateWindow();
+}
+
+// Also when the opener deletes the window: the worker must not outlive it.
+UpdateWin::~UpdateWin() {
+    worker_->stopAndWait();
+}
+
+void UpdateWin::showText(int textNumber) {
+    status_->setText(toolSettings.text(textNumber));
+}
+
+void UpdateWin::BrowseSlot() {
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, "Open Files ", "./", "bin Files(*.bin);;ALL FILE(*.*)");
+    if (!chosen.isEmpty()) {
+        chosenFile_ = chosen;
+        fileField_->setText(chosen);
+    }
+}
+
+// The image is checked before the frame is touched: a file that cannot be written whole never
+// restarts a ready frame into its update state nor erases anything.
+void UpdateWin::UpdateSlot() {
+    if (chosenFile_.isEmpty()) {
+        showText(Text::NoImageChosen);
+        return;
+    }
+    const FirmwareImage image = FirmwareImage::Load(chosenFile_);
+    if (!image.usable()) {
+        qDebug("update: %s: %s", qPrintable(chosenFile_), image.problemText());
+        showText(Text::CannotOpenFile);
+        return;
+    }
+    status_->clear();
+    updateButton_->setEnabled(false);
+    HidSetWorkMode(kWorkModeTool);
+    if (deviceType == DeviceReady) {
+        updateExpectsLoss = 1;
+        HidRestartFrame();
+    }
+    QThread::msleep(kRestartPauseMs);
+    progressBar_->setValue(1);
+    worker_->requestTransfer(chosenFile_);
+    worker_->startWorker();
+}
+
+void UpdateWin::recvSubData(int code) {
+    switch (code) {
+        case UpdateThread::Progress:
+            progressBar_->setValue(worker_->progress());
+            break;
+        case UpdateThread::Finished:
+            close();
+            break;
+        case UpdateThread::CannotOpen:
+            showText(Text::CannotOpenFile);
+            updateButton_->setEnabled(true);
+            break;
+        case UpdateThread::ImageGood:
+            progressBar_->show();
+            break;
+        case UpdateThread::Failed:
+            status_->setText(tr("Update failed, please update again."));
+            updateButton_->setEnabled(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void UpdateWin::closeEvent(QCloseEvent* event) {
+    if (deviceType == DeviceNeedsUpdate && !worker_->complete()) {
+        showText(Text::UpdateRunning);
+        event->ignore();
+        return;
+    }
+    worker_->stopAndWait();
+    // A window closed while a restarted frame was still away: the update-only frame that comes
+    // back must be reported, not taken for the update's own restart.
+    updateExpectsLoss = 0;
+    if (worker_->takeAutoStart()) {
+        HidRestartFrame();
+    }
+    emit sendData(worker_->complete() ? Code::UpdateDone : Code::JobEnded);
+    event->accept();
+}
+
+void UpdateWin::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class UpdateThread;
+
+// Lets the user pick a firmware image and moves it into the frame through its worker. A ready
+// frame is first restarted into its update state. Reports code 11 when it closes after a
+// finished update, 15 otherwise; it does not close while an update-only frame waits for its
+// image.
+class UpdateWin : public QDialog {
+    Q_OBJECT
+public:
+    static int instanceFlag;
+
+    explicit UpdateWin(QWidget* parent);
+    ~UpdateWin() override;
+
+signals:
+    void sendData(int code);
+
+public slots:
+    void recvSubData(int code);
+    void BrowseSlot();
+    void UpdateSlot();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showText(int textNumber);
+
+    QLabel* status_;
+    QLineEdit* fileField_;
+    QProgressBar* progressBar_;
+    QPushButton* updateButton_;
+    UpdateThread* worker_;
+    QString chosenFile_;
+};
