@@ -8,14 +8,7 @@ source "$(dirname "$0")/../lib/framesim_env.sh"
 framesim_setup "$1" "$2"
 corvane_setup "$3"
 
-# The sensor fields of the record in the saved flash: line start (2 bytes), exposure, extra.
-sensor_fields() { flash_bytes $((0x14004 + 4 * $1)) 4; }
-# Column start and end, then the 20 band rows of a sensor.
-window_block() { flash_bytes $((0x1400c + 33 * $1)) 4; }
-band_rows() { flash_bytes $((0x14019 + 33 * $1)) 20; }
-expect_flash() {
-    [ "$2" = "$3" ] || fail "$1: expected '$3', flash has '$2'"
-}
+source "$(dirname "$0")/record_checks.sh"
 
 unlock="$(printf 'key F1\ntype probe481\nclick OK')"
 
@@ -59,21 +52,6 @@ grep -q "Adjustsignal success." "$work/out" && fail "the adjustment completed: $
 framesim_stop
 expect_flash "Left sensor after Esc" "$(sensor_fields 0)" "fa 00 60 02"
 
-# Every band the border lights must be stored within one row of where the frame says the band
-# truly lies ("framesim band": a row per band, "-" for an unlit one).
-expect_band_near_truth() {
-    local sensor=$1 truth=$2 band=0 stored
-    read -ra stored <<<"$(band_rows "$sensor")"
-    for row in $truth; do
-        if [ "$row" != "-" ]; then
-            local got=$((16#${stored[$band]}))
-            [ $((got - row)) -le 1 ] && [ $((row - got)) -le 1 ] ||
-                fail "sensor $sensor band $band: stored row $got, the band lies at $row"
-        fi
-        band=$((band + 1))
-    done
-}
-
 frames=$(cd "$(dirname "$0")/../../sim/frames" && pwd)
 for frame in default-1920x1080 xga-1024x768; do
     echo "== Adjust Signal on $frame stores what the frame's images call for"
@@ -91,8 +69,7 @@ for frame in default-1920x1080 xga-1024x768; do
         'expect Adjustsignal success.' 'expect Disconnect' 'key Escape')"
     truth=$(framesim_ask band)
     framesim_stop
-    expect_band_near_truth 0 "$(sed -n 's/^left //p' <<<"$truth")"
-    expect_band_near_truth 1 "$(sed -n 's/^right //p' <<<"$truth")"
+    expect_bands_near_truth "$truth"
     for sensor in 0 1; do
         expect_flash "column range of sensor $sensor" "$(window_block $sensor)" "00 00 7f 02"
         expect_flash "sensor $sensor after the adjustment" "$(sensor_fields $sensor)" \

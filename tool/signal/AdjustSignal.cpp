@@ -411,6 +411,11 @@ void AdjustSignal::SaveButSlot() {
     // No pass took it (the display was off, or the worker was between passes): stored now, so
     // the request never waits for a later pass that would store some other record.
     if (saveRequest.exchange(0) == 1) {
+        if (!configRecordWhole) {
+            // Nothing was read from the frame that the edited settings could go into.
+            log_->append(tr("Save Data needs the frame's record: press Connect first."));
+            return;
+        }
         recvData(GetImageThread::StoreSignalSettings() ? Code::Saved : Code::CommandFailed);
     }
 }
