@@ -97,6 +97,7 @@ const std::vector<ControlCommands::Command>& ControlCommands::commands() {
          "        | latency MS | clear",
          1, 3, &ControlCommands::fault},
         {"traffic", "traffic [N]", 0, 1, &ControlCommands::traffic},
+        {"reported", "reported", 0, 0, &ControlCommands::reported},
         {"stop", "stop", 0, 0, &ControlCommands::stop},
     };
     return table;
@@ -164,8 +165,8 @@ std::string ControlCommands::statusText() const {
         text << " " << finger << " at " << pointText(point.x, point.y);
     }
     text << (frame_.fingers().empty() ? " none" : "") << "\n"
-         << "objects: left " << frame_.objects(0).size() << ", right " << frame_.objects(1).size()
-         << "\n"
+         << reportedText() << "objects: left " << frame_.objects(0).size() << ", right "
+         << frame_.objects(1).size() << "\n"
          << "keys touched:";
     for (const KeyId& key : frame_.keysTouched()) {
         text << " " << sideName(key.side) << " " << key.number;
@@ -181,6 +182,16 @@ std::string ControlCommands::statusText() const {
          << static_cast<int>(faults.oversizedCount) << "), latency " << faults.latencyMs << " ms\n"
          << "flash file: " << flashPath_ << "\n";
     return text.str();
+}
+
+std::string ControlCommands::reportedText() const {
+    std::string text = "reported:";
+    for (const auto& entry : frame_.fingers()) {
+        const std::optional<FingerPoint> point = frame_.reportedPoint(entry.first);
+        text += " " + std::to_string(entry.first) + " " +
+                (point ? "at " + pointText(point->x, point->y) : std::string("none"));
+    }
+    return text + (frame_.fingers().empty() ? " none" : "") + "\n";
 }
 
 ControlCommands::Prepared ControlCommands::status(const Words&) {
@@ -446,6 +457,11 @@ ControlCommands::Prepared ControlCommands::fault(const Words& args) {
             }};
     }
     return {"unknown kind " + args[0], nullptr};
+}
+
+// What the frame sends the computer for each finger now.
+ControlCommands::Prepared ControlCommands::reported(const Words&) {
+    return {{}, [this](Clock::time_point) { return ControlResult{true, reportedText()}; }};
 }
 
 // The last N reports in the traffic log's line format.
