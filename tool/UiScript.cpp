@@ -105,11 +105,22 @@ bool SetValue(const QString& name, int value) {
 
 }  // namespace
 
+bool UiScript::Reporting() {
+    return !qEnvironmentVariableIsEmpty("CORVANE_UI_SCRIPT") ||
+           !qEnvironmentVariableIsEmpty("CORVANE_UI_REPORT");
+}
+
+void UiScript::Report(const QString& line) {
+    if (Reporting()) {
+        Say(line);
+    }
+}
+
 void UiScript::StartFromEnvironment() {
-    const QString path = qEnvironmentVariable("CORVANE_UI_SCRIPT");
-    if (path.isEmpty() && qEnvironmentVariableIsEmpty("CORVANE_UI_REPORT")) {
+    if (!Reporting()) {
         return;
     }
+    const QString path = qEnvironmentVariable("CORVANE_UI_SCRIPT");
     new UiScript(path.isEmpty() ? QStringList() : ReadSteps(path), !path.isEmpty());
 }
 
@@ -126,6 +137,9 @@ UiScript::UiScript(QStringList steps, bool runSteps) : QObject(qApp), steps_(std
 void UiScript::tick() {
     ++tickCount_;
     reportNewWindows();
+    if (acceptMessages_) {
+        acceptMessage();
+    }
     if (steps_.isEmpty()) {
         return;
     }
@@ -166,6 +180,15 @@ QWidget* UiScript::visibleWindow(const QString& className) const {
     return nullptr;
 }
 
+bool UiScript::acceptMessage() {
+    auto* box = qobject_cast<QMessageBox*>(visibleWindow("QMessageBox"));
+    if (box == nullptr || box->buttons().isEmpty()) {
+        return false;
+    }
+    box->buttons().first()->click();
+    return true;
+}
+
 bool UiScript::perform(const QString& step) {
     const QString verb = step.section(' ', 0, 0);
     const QString argument = step.section(' ', 1);
@@ -194,11 +217,10 @@ bool UiScript::perform(const QString& step) {
         return true;
     }
     if (verb == "accept-message") {
-        auto* box = qobject_cast<QMessageBox*>(visibleWindow("QMessageBox"));
-        if (box == nullptr || box->buttons().isEmpty()) {
-            return false;
-        }
-        box->buttons().first()->click();
+        return acceptMessage();
+    }
+    if (verb == "accept-messages") {
+        acceptMessages_ = true;
         return true;
     }
     if (verb == "type") {
@@ -215,7 +237,11 @@ bool UiScript::perform(const QString& step) {
         return false;
     }
     if (verb == "key") {
-        QWidget* target = QApplication::activeWindow();
+        // A modal window takes the keys, as it would from the keyboard.
+        QWidget* target = QApplication::activeModalWidget();
+        if (target == nullptr) {
+            target = QApplication::activeWindow();
+        }
         if (target == nullptr) {
             const QWidgetList windows = QApplication::topLevelWidgets();
             for (QWidget* widget : windows) {

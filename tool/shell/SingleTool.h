@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <atomic>
 
+class AdjustBoundaryWin;
 class AdjustSignalWin;
+class CalibrationWin;
 class GetDeviceConfigThreadSingle;
 class QLabel;
 class SystemSetWin;
@@ -27,6 +29,8 @@ public:
 public slots:
     void recvData(int code);
     void AdjustSignalButSlot();
+    void AdjustBoundaryButSlot();
+    void CalibrateButSlot();
     void SystemSetButSlot();
 
 protected:
@@ -47,5 +51,7 @@ private:
     int screenHeight_;
     bool finishing_ = false;
     QPointer<AdjustSignalWin> adjustSignalWin_;
+    QPointer<AdjustBoundaryWin> adjustBoundaryWin_;
+    QPointer<CalibrationWin> calibrationWin_;
     QPointer<SystemSetWin> systemSetWin_;
 };
