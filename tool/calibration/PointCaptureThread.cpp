@@ -16,6 +16,12 @@ PointCaptureThread::PointCaptureThread(QObject* parent, Captures& leftSlots, Cap
     : StoppableThread(parent), leftSlots_(leftSlots), rightSlots_(rightSlots) {}
 
 void PointCaptureThread::StartCalibration() {
+    prepareRun();
+    clearStop();
+    start(QThread::InheritPriority);
+}
+
+void PointCaptureThread::prepareRun() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen != nullptr ? screen->geometry() : QRect();
     width_ = desktop.width();
@@ -23,8 +29,6 @@ void PointCaptureThread::StartCalibration() {
     const std::vector<TargetPoint> targets = layTargets(width_, height_);
     targetCount_ = std::min<int>(targets.size(), kMaxCalibrationPoints);
     std::copy_n(targets.begin(), targetCount_, captureTargets.begin());
-    clearStop();
-    start(QThread::InheritPriority);
 }
 
 bool PointCaptureThread::sample(int pointNo, SensorCapture& left, SensorCapture& right) {

@@ -38,6 +38,8 @@ protected:
     // One sample of both sensors; false when the frame did not answer.
     virtual bool sample(int pointNo, SensorCapture& left, SensorCapture& right);
 
+    // What StartCalibration does before the thread starts: the screen size and the targets.
+    void prepareRun();
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
     void work() override;
