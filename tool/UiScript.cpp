@@ -202,7 +202,9 @@ bool UiScript::perform(const QString& step) {
         for (QWidget* widget : VisibleWidgets()) {
             auto* button = qobject_cast<QAbstractButton*>(widget);
             if (button != nullptr && button->isEnabled() && button->text() == argument) {
-                button->click();
+                // From the event loop, not from within this step: a button may open a modal
+                // dialog, whose loop runs the next steps.
+                QTimer::singleShot(0, button, &QAbstractButton::click);
                 return true;
             }
         }

@@ -7,6 +7,8 @@
 #   refused         -9adjust on a frame without a valid record is refused with text 24
 #   boundary        -setaxis stores the four columns and nothing else
 #   unplug          the frame unplugged during a capture: the window closes, nothing stored
+#   fulltool        the full tool: the point dialog closed stores nothing; Calibrate with 16
+#                   points, then Adjust Boundary, each through its window
 # Arguments: framesim binary, stand-in library, corvane binary, case [frame].
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -244,6 +246,38 @@ unplug)
     record_bytes >"$work/after"
     cmp -s "$work/before" "$work/after" || fail "the record changed"
     grep -q "ERROR: AddressSanitizer\|runtime error" "$work/stderr" && fail "$(cat "$work/stderr")"
+    ;;
+fulltool)
+    echo "== the full tool: point dialog closed, then Calibrate and Adjust Boundary"
+    fill_record_with_distinct_bytes
+    record_bytes >"$work/before"
+    framesim_start --traffic "$work/traffic.log"
+    start_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Calibrate' \
+        'close GetCalibrationNumWin' 'expect Calibrate' "wait-file $work/go" 'click Calibrate' \
+        'click OK' 'expect Calibration complete.' 'click Adjust Boundary' 'expect Disconnect' \
+        'key Escape')"
+    # The point dialog closed without OK: the frame taken and given back, no window.
+    until [ "$(grep -c '^shown: GetCalibrationNumWin' "$work/report")" -ge 1 ] &&
+        [[ $(requests) == *0533\ 0511\  ]]; do
+        kill -0 "$tool" 2>/dev/null || fail "corvane ended: $(cat "$work/report") $(tail -5 "$work/stderr")"
+        sleep 0.05
+    done
+    touch "$work/go"
+    finger_robot "$work/report" "$tool"
+    finish_corvane
+    framesim_stop
+    [ "$(grep -c '^shown: CalibrationWin' "$work/report")" -eq 1 ] || fail "calibration windows: $(cat "$work/report")"
+    grep -q '^shown: AdjustBoundaryWin' "$work/report" || fail "no boundary window"
+    record_bytes >"$work/after"
+    for range in $(changed_ranges "$work/before" "$work/after"); do
+        first=${range%-*}
+        last=${range#*-}
+        { [ "$first" -ge 12 ] && [ "$last" -le 15 ]; } ||
+            { [ "$first" -ge 45 ] && [ "$last" -le 48 ]; } ||
+            { [ "$first" -ge 78 ] && [ "$last" -le 525 ]; } ||
+            { [ "$first" -ge 1742 ] && [ "$last" -le 1935 ]; } ||
+            fail "bytes $range of the record changed"
+    done
     ;;
 *)
     fail "unknown case $case_name"
