@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "CalibrationState.h"
 #include "ToolCodes.h"
@@ -32,9 +33,12 @@ GetCalibrationNumWin::GetCalibrationNumWin(QWidget* parent) : QDialog(parent) {
     setMouseTracking(true);
     setWindowTitle(toolSettings.text(Text::ChoosePoints));
     setStyleSheet("QDialog{background-color:rgb(255,255,255);}");
+    int right = 0;
     for (const ChoiceLayout& layout : kChoices) {
         auto* button = new QRadioButton(toolSettings.text(layout.text), this);
-        button->setGeometry(layout.x, layout.y, 100, 25);
+        // At least the usual width, and wide enough for its text in a large font.
+        button->setGeometry(layout.x, layout.y, std::max(100, button->sizeHint().width()), 25);
+        right = std::max(right, button->geometry().right());
         button->setChecked(layout.points == kPreselected);
         choices_.push_back({button, layout.points});
     }
@@ -42,7 +46,7 @@ GetCalibrationNumWin::GetCalibrationNumWin(QWidget* parent) : QDialog(parent) {
     ok->setGeometry(160, 140, 80, 30);
     connect(ok, &QPushButton::clicked, this, &GetCalibrationNumWin::checkChange);
     calPointCount = 0;
-    resize(270, 190);
+    resize(std::max(270, right + 10), 190);
     exec();
 }
 
