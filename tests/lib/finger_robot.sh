@@ -3,7 +3,7 @@
 # corvane: "target: I X Y", "target: none", "touch: down|up") and touches the simulated frame:
 # down on the shown target with a little jitter, held until the window moves on to the next
 # target, lifted, and down again only once the window has seen the finger leave. It knows no
-# target layout.
+# target layout. Its jitter is the same in every run (a fixed seed), so a run can be repeated.
 #   finger_robot REPORT PID [TARGETS]   follows the window of process PID whose report grows
 #                                       in file REPORT; returns when the process has ended, or
 #                                       once TARGETS targets were accepted (the finger is then
@@ -17,6 +17,7 @@ robot_lines_from() {
 finger_robot() {
     local report=$1 pid=$2 wanted=${3:-} seen=1 down= accepted=0 line
     local -a words
+    RANDOM=1
     while kill -0 "$pid" 2>/dev/null; do
         line=$(robot_lines_from "$report" "$seen" | grep -m1 -n -E '^target: |^touch: up$' || true)
         if [ -z "$line" ]; then
