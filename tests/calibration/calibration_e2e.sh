@@ -153,9 +153,10 @@ sixteen)
     [ "$(grep -c '^target: [0-9]' "$work/report")" -eq 16 ] || fail "not 16 targets: $(cat "$work/report")"
     req=$(requests)
     [[ $req == 0533\ 0d00\ * ]] || fail "the run did not start with 0533 0d00: ${req:0:60}"
-    # The verified store gives the frame back, then the launcher does.
+    # Erased, written and read back; the verified store gives the frame back, then the launcher.
     [[ $req == *\ 0c00\ * ]] || fail "the record was not erased"
-    [[ $req == *0b*\ 0511\ 0511\  ]] || fail "the run did not end with the store and two 0511: ${req: -80}"
+    [[ $req =~ 0b[0-9a-f]{2}\ (0a[0-9a-f]{2}\ )+0511\ 0511\ $ ]] ||
+        fail "the run did not end with the store, its read-back and two 0511: ${req: -80}"
     echo "== afterwards touches are reported where they are"
     read -r mean worst <<<"$(measure_accuracy "$screen_w" "$screen_h")"
     echo "accuracy on the $frame_name frame: mean $mean px, worst $worst px"
