@@ -4,6 +4,7 @@
 #   sixteen FRAME   -16adjust stores the camera model; afterwards the frame reports touches
 #                   where they are (FRAME: default or xga)
 #   escape          Escape before the last point stores nothing
+#   four            -4adjust on a frame with a valid record: four targets, nothing stored
 #   refused         -9adjust on a frame without a valid record is refused with text 24
 #   boundary        -setaxis stores the four columns and nothing else
 #   unplug          the frame unplugged during a capture: the window closes, nothing stored
@@ -194,6 +195,22 @@ key Escape" -16adjust
     [[ $req == 0533\ 0d00\ * ]] || fail "the run did not start with 0533 0d00: ${req:0:60}"
     rest=$(tr ' ' '\n' <<<"$req" | grep -v -e '^0e00$' -e '^$' | paste -sd ' ')
     [ "$rest" = "0533 0d00 0511" ] || fail "requests besides samples: $rest"
+    ;;
+four)
+    echo "== -4adjust: the four fast targets in capture order, nothing stored"
+    record_bytes >"$work/before"
+    framesim_start --traffic "$work/traffic.log"
+    start_corvane "" -4adjust
+    finger_robot "$work/report" "$tool"
+    finish_corvane
+    framesim_stop
+    targets=$(grep '^target: ' "$work/report" | paste -sd ' ')
+    [ "$targets" = "target: 0 145 73 target: 1 145 1006 target: 2 1775 73 target: 3 1775 1006 target: none" ] ||
+        fail "targets: $targets"
+    record_bytes >"$work/after"
+    cmp -s "$work/before" "$work/after" || fail "the record changed"
+    req=$(requests)
+    [[ $req =~ ^0533\ (0a[0-9a-f]{2}\ ){61}0d00\ (0e00\ )+0511\ $ ]] || fail "requests: ${req:0:60} ... ${req: -40}"
     ;;
 refused)
     echo "== -9adjust on a frame without a valid record: text 24, and the program ends"
