@@ -43,8 +43,8 @@ xvfb_start() {
         sleep 0.05
     done
     [ -s "$work/display" ] || fail "Xvfb did not start"
-    export DISPLAY=:$(cat "$work/display")
-    export QT_QPA_PLATFORM=xcb
+    DISPLAY=:$(cat "$work/display")
+    export DISPLAY QT_QPA_PLATFORM=xcb
 }
 
 # The record in the saved flash as one hex byte a line.
@@ -55,18 +55,8 @@ record_bytes() {
 # Overwrites the record in the stopped frame's flash: "FICA", the factory's sensor values (the
 # frame powers on with them), and a distinct byte at every other offset.
 fill_record_with_distinct_bytes() {
-    local filler=$work/filler
-    python3 - "$flash" $((12 + record_address)) "$record_size" <<'PY'
-import sys
-path, start, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-with open(path, 'r+b') as flash:
-    flash.seek(start)
-    record = bytearray(flash.read(size))
-    for i in range(12, size):
-        record[i] = (i * 37 + 11) % 251
-    flash.seek(start)
-    flash.write(record)
-PY
+    LC_ALL=C awk -v size=$record_size 'BEGIN {for (i = 12; i < size; i++) printf "%c", (i * 37 + 11) % 251}' |
+        dd of="$flash" bs=1 seek=$((12 + record_address + 12)) conv=notrunc status=none
 }
 
 # Offsets (first, end) of the record that differ between two dumps.
@@ -117,7 +107,7 @@ screen_of_frame() {
 # Touches 100 random points; prints the mean and the worst distance between where the finger
 # is and where the frame reports it.
 measure_accuracy() {
-    local w=$1 h=$2 x y reported sum=0 worst=0 n=0
+    local w=$1 h=$2 x y reported
     while read -r x y; do
         framesim_ctl touch "$x" "$y"
         reported=$("$framesim_bin" --socket "$socket" reported)
@@ -244,9 +234,11 @@ boundary)
     column() { od -An -tu2 -j $((12 + record_address + $1)) -N 2 "$flash" | tr -d ' '; }
     left_start=$(column 12) left_end=$(column 14) right_start=$(column 45) right_end=$(column 47)
     echo "columns: left $left_start to $left_end, right $right_start to $right_end"
-    [ "$left_start" -le 100 ] && [ "$right_start" -le 100 ] &&
-        [ "$left_end" -ge 540 ] && [ "$left_end" -le 639 ] &&
-        [ "$right_end" -ge 540 ] && [ "$right_end" -le 639 ] || fail "columns out of range"
+    if [ "$left_start" -gt 100 ] || [ "$right_start" -gt 100 ] ||
+        [ "$left_end" -lt 540 ] || [ "$left_end" -gt 639 ] ||
+        [ "$right_end" -lt 540 ] || [ "$right_end" -gt 639 ]; then
+        fail "columns out of range"
+    fi
     req=$(requests)
     [[ $req == *\ 0511\ 0511\  ]] && fail "the frame was given back twice: ${req: -40}"
     [[ $req == *0b*\ 0511\  ]] || fail "the run did not end with the store and 0511: ${req: -80}"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by end-to-end tests, after framesim_env.sh: a finger that does what a user does in
 # front of a target window. It reads what the window shows (the report lines of an unattended
 # corvane: "target: I X Y", "target: none", "touch: down|up") and touches the simulated frame:
@@ -15,7 +16,7 @@ robot_lines_from() {
 }
 
 finger_robot() {
-    local report=$1 pid=$2 wanted=${3:-} seen=1 down= accepted=0 line
+    local report=$1 pid=$2 wanted=${3:-} seen=1 down='' accepted=0 line
     local -a words
     RANDOM=1
     while kill -0 "$pid" 2>/dev/null; do
@@ -31,7 +32,7 @@ finger_robot() {
         fi
         if [ -n "$down" ]; then
             framesim_ctl release 1
-            down=
+            down=''
             accepted=$((accepted + 1))
             if [ -n "$wanted" ] && [ "$accepted" -ge "$wanted" ]; then
                 return 0
