@@ -19,6 +19,7 @@
 #include "ImageBuffers.h"
 #include "InProcessBus.h"
 #include "ReferenceStrips.h"
+#include "SignalFlags.h"
 #include "SignalStrips.h"
 
 namespace {

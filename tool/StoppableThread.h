@@ -9,7 +9,10 @@
 class StoppableThread : public QThread {
     Q_OBJECT
 public:
-    void requestStop() { stopFlag_ = 1; }
+    void requestStop() {
+        stopFlag_ = 1;
+        onStopRequested();
+    }
     void stopAndWait();
     // Stops every worker that owner or any of its child windows owns, and waits for each: a
     // window does this before it closes the device, so no worker is left talking to a closed
@@ -22,6 +25,8 @@ protected:
     void clearStop() { stopFlag_ = 0; }
     void run() final;
     virtual void work() = 0;
+    // Lets a worker cut short the pass it is in (its own flags), on the thread that asks.
+    virtual void onStopRequested() {}
 
 private:
     std::atomic<int> stopFlag_{0};

@@ -96,6 +96,9 @@ const std::vector<ControlCommands::Command>& ControlCommands::commands() {
          "fault wrong-echo N | refuse N [STATUS] | fail-read N | fail-write N | count N [COUNT]\n"
          "        | latency MS | clear",
          1, 3, &ControlCommands::fault},
+        {"at", "at CODE N COMMAND... (unplug, restart or a fault, when request N of CODE comes)", 3,
+         6, &ControlCommands::at},
+        {"band", "band", 0, 0, &ControlCommands::band},
         {"traffic", "traffic [N]", 0, 1, &ControlCommands::traffic},
         {"reported", "reported", 0, 0, &ControlCommands::reported},
         {"stop", "stop", 0, 0, &ControlCommands::stop},
@@ -175,11 +178,13 @@ std::string ControlCommands::statusText() const {
          << "demo: " << (demoOn_ ? "on" : "off") << "\n"
          << "open handles: " << frame_.sessionCount() << "\n"
          << "connections: " << clients_ << "\n"
+         << "enumerations: " << enumerations_ << "\n"
          << "faults: wrong-echo " << faults.wrongEchoReplies << ", refuse "
          << faults.refusedCommands << " (status " << static_cast<int>(faults.refusedStatus)
          << "), fail-read " << faults.failedReads << ", fail-write " << faults.failedWrites
          << ", count " << faults.oversizedCounts << " (as "
          << static_cast<int>(faults.oversizedCount) << "), latency " << faults.latencyMs << " ms\n"
+         << "armed: " << (frame_.armedTrigger().empty() ? "none" : frame_.armedTrigger()) << "\n"
          << "flash file: " << flashPath_ << "\n";
     return text.str();
 }
@@ -415,6 +420,7 @@ ControlCommands::Prepared ControlCommands::fault(const Words& args) {
     if (args.size() == 1 && args[0] == "clear") {
         return {{}, [this](Clock::time_point) {
                     frame_.faults() = FaultPlan{};
+                    frame_.disarmTrigger();
                     return done("faults cleared");
                 }};
     }
@@ -465,6 +471,60 @@ ControlCommands::Prepared ControlCommands::reported(const Words&) {
 }
 
 // The last N reports in the traffic log's line format.
+// Where each sensor's band truly lies at its line start now: the top row in each band of 32
+// columns, "-" where the border does not light the band. What an adjustment is measured by.
+ControlCommands::Prepared ControlCommands::band(const Words&) {
+    return {{}, [this](Clock::time_point) {
+                constexpr double kLit = 50;
+                const BoardScene scene(frame_.description());
+                std::ostringstream text;
+                for (int s = 0; s < kSensorCount; ++s) {
+                    const FrameModel::Sensor& sensor = frame_.sensor(s);
+                    const SensorImage& view = scene.sensorImage(s);
+                    const BandWindows rows = view.trueWindows(sensor.lineStart);
+                    text << (s == 0 ? "left" : "right");
+                    for (int b = 0; b < kBandCount; ++b) {
+                        const double middle = b * kBandWidth + kBandWidth / 2.0;
+                        text << " ";
+                        if (view.bandLight(middle, sensor.exposure) > kLit) {
+                            text << static_cast<int>(rows[b]);
+                        } else {
+                            text << "-";
+                        }
+                    }
+                    text << "\n";
+                }
+                return ControlResult{true, text.str()};
+            }};
+}
+
+ControlCommands::Prepared ControlCommands::at(const Words& args) {
+    long code = 0;
+    long nth = 0;
+    if (!parseNumber(args[0], 0, 255, code) || !parseNumber(args[1], 1, kMaxFaultCount, nth)) {
+        return {"bad arguments", nullptr};
+    }
+    // Only what a frame can suffer in the middle of a request: losing power, a restart, a fault.
+    static const char* const kAllowed[] = {"unplug", "restart", "fault"};
+    if (std::find(std::begin(kAllowed), std::end(kAllowed), args[2]) == std::end(kAllowed)) {
+        return {args[2] + " cannot wait for a request", nullptr};
+    }
+    std::string inner;
+    for (auto word = args.begin() + 2; word != args.end(); ++word) {
+        inner += *word + " ";
+    }
+    Prepared prepared = prepare(inner);
+    if (!prepared.error.empty()) {
+        return prepared;
+    }
+    return {{}, [this, code, nth, action = prepared.action, inner](Clock::time_point) {
+                frame_.armTrigger(static_cast<std::uint8_t>(code), static_cast<int>(nth),
+                                  [action] { action(Clock::now()); });
+                return done("armed: " + inner + "at request " + std::to_string(nth) + " of " +
+                            std::to_string(code));
+            }};
+}
+
 ControlCommands::Prepared ControlCommands::traffic(const Words& args) {
     long count = kTrafficLines;
     if (args.size() == 1 && !parseNumber(args[0], 1, kMostTrafficLines, count)) {

@@ -33,6 +33,9 @@ public:
     void tick(Clock::time_point now) { timeline_.runDue(now); }
     int waitMs(Clock::time_point now) const { return timeline_.waitMs(now); }
     bool stopRequested() const { return stopRequested_; }
+    // Counts a device list asked for, for the status text: a test sees from it that a program has
+    // looked for the frame again (after an unplug, say).
+    void countEnumeration() { ++enumerations_; }
     static std::string usage();
 
 private:
@@ -67,6 +70,8 @@ private:
     Prepared unplug(const Words& args);
     Prepared plug(const Words& args);
     Prepared fault(const Words& args);
+    Prepared at(const Words& args);
+    Prepared band(const Words& args);
     Prepared traffic(const Words& args);
     Prepared reported(const Words& args);
     Prepared stop(const Words& args);
@@ -81,6 +86,7 @@ private:
     FrameModel& frame_;
     std::string flashPath_;
     std::size_t clients_ = 0;
+    unsigned long enumerations_ = 0;
     bool stopRequested_ = false;
     Timeline timeline_;
     bool demoOn_ = false;

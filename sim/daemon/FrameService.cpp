@@ -39,6 +39,7 @@ bool FrameService::handle(Peer& peer, const Bytes& request, Bytes& reply, std::s
     const Bytes args(request.begin() + 1, request.end());
     switch (request[0]) {
         case wire::kEnumerate: {
+            control_.countEnumeration();
             Bytes entries;
             if (frame_.present()) {
                 wire::putEntry(entries, frameEntry());

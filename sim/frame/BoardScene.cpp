@@ -51,7 +51,8 @@ std::optional<FingerCentres> BoardScene::fingerCentres(int finger) const {
 }
 
 std::vector<SensorObject> BoardScene::objects(int sensor, std::uint16_t lineStart,
-                                              std::uint8_t exposure) const {
+                                              std::uint8_t exposure,
+                                              const BandWindows& windows) const {
     std::vector<FingerShadow> spans = shadows(sensor);
     std::sort(spans.begin(), spans.end(),
               [](const FingerShadow& a, const FingerShadow& b) { return a.centre < b.centre; });
@@ -70,7 +71,7 @@ std::vector<SensorObject> BoardScene::objects(int sensor, std::uint16_t lineStar
     }
     std::vector<SensorObject> result;
     for (const FingerShadow& shadow : merged) {
-        const double level = images_[sensor].shadowLevel(shadow, lineStart, exposure);
+        const double level = images_[sensor].shadowLevel(shadow, lineStart, exposure, windows);
         if (level < kFaintestLevel) {
             continue;
         }
@@ -82,8 +83,8 @@ std::vector<SensorObject> BoardScene::objects(int sensor, std::uint16_t lineStar
 }
 
 void BoardScene::paint(int sensor, std::uint8_t* image, std::uint16_t lineStart,
-                       std::uint8_t exposure) const {
-    images_[sensor].paint(image, lineStart, exposure, shadows(sensor));
+                       std::uint8_t exposure, std::uint32_t noiseSeed) const {
+    images_[sensor].paint(image, lineStart, exposure, shadows(sensor), noiseSeed);
 }
 
 }  // namespace framesim

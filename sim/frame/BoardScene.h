@@ -48,12 +48,13 @@ public:
     // None when the finger is not on the board or a camera does not see it.
     std::optional<FingerCentres> fingerCentres(int finger) const;
 
-    // The objects a sensor with this line start and exposure sees, in centre order; fingers
-    // whose shadows overlap on its line are one object to it.
-    std::vector<SensorObject> objects(int sensor, std::uint16_t lineStart,
-                                      std::uint8_t exposure) const;
-    void paint(int sensor, std::uint8_t* image, std::uint16_t lineStart,
-               std::uint8_t exposure) const;
+    // The objects a sensor with this line start, exposure and detection windows sees, in
+    // centre order; fingers whose shadows overlap on its line are one object to it.
+    std::vector<SensorObject> objects(int sensor, std::uint16_t lineStart, std::uint8_t exposure,
+                                      const BandWindows& windows) const;
+    void paint(int sensor, std::uint8_t* image, std::uint16_t lineStart, std::uint8_t exposure,
+               std::uint32_t noiseSeed) const;
+    const SensorImage& sensorImage(int sensor) const { return images_.at(sensor); }
 
 private:
     std::vector<FingerShadow> shadows(int sensor) const;

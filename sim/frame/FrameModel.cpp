@@ -38,6 +38,12 @@ constexpr std::size_t kInputQueueLimit = 32;
 // The signal values of sensor s in the configuration record: line start, exposure, extra.
 constexpr std::size_t kSignalOffset = 4;
 constexpr std::size_t kSignalSize = 4;
+// The window block of sensor s: column range, then the detection window's row of each band.
+constexpr std::size_t kWindowOffset = 12;
+constexpr std::size_t kWindowSize = 33;
+constexpr std::size_t kWindowRowsAt = 13;
+// Register 54 sets a band's detection window: band, then its first row counted from 1.
+constexpr std::uint16_t kBandWindowRegister = 54;
 
 Report makeReply(std::uint8_t code, std::uint8_t status) {
     Report reply{};
@@ -103,17 +109,35 @@ void FrameModel::powerOn() {
     for (int s = 0; s < kSensorCount; ++s) {
         const std::uint8_t* signal = &stored[kSignalOffset + kSignalSize * s];
         const SensorDescription& best = description_.sensors[s];
-        sensors_[s] =
-            valid ? Sensor{static_cast<std::uint16_t>(readLe(signal, 2)), signal[2], signal[3], {}}
-                  : Sensor{best.lineStart, best.exposure, best.exposureExtra, {}};
+        sensors_[s] = valid ? Sensor{static_cast<std::uint16_t>(readLe(signal, 2)),
+                                     signal[2],
+                                     signal[3],
+                                     {},
+                                     {}}
+                            : Sensor{best.lineStart, best.exposure, best.exposureExtra, {}, {}};
+        if (valid) {
+            const std::uint8_t* rows = &stored[kWindowOffset + kWindowSize * s + kWindowRowsAt];
+            std::copy_n(rows, kBandCount, sensors_[s].windows.begin());
+        } else {
+            sensors_[s].windows = scene_.sensorImage(s).trueWindows(best.lineStart);
+        }
     }
     refresh();
 }
 
 void FrameModel::refresh() {
+    ++paintCount_;  // each picture carries noise of its own
     for (int s = 0; s < kSensorCount; ++s) {
-        objects_[s] = scene_.objects(s, sensors_[s].lineStart, sensors_[s].exposure);
-        scene_.paint(s, images_[s].data(), sensors_[s].lineStart, sensors_[s].exposure);
+        scene_.paint(s, images_[s].data(), sensors_[s].lineStart, sensors_[s].exposure,
+                     paintCount_ * kSensorCount + s);
+    }
+    redetect();
+}
+
+void FrameModel::redetect() {
+    for (int s = 0; s < kSensorCount; ++s) {
+        objects_[s] =
+            scene_.objects(s, sensors_[s].lineStart, sensors_[s].exposure, sensors_[s].windows);
     }
     updateKeys();
 }
@@ -236,10 +260,35 @@ std::uint32_t FrameModel::identityWord() const {
     return readLe(bytes, sizeof(bytes));
 }
 
+void FrameModel::armTrigger(std::uint8_t command, int nth, std::function<void()> action) {
+    trigger_ = {command, nth, std::move(action)};
+}
+
+std::string FrameModel::armedTrigger() const {
+    if (trigger_.remaining == 0) {
+        return {};
+    }
+    return std::to_string(trigger_.command) + " " + std::to_string(trigger_.remaining);
+}
+
+void FrameModel::fireTrigger(std::uint8_t command) {
+    if (trigger_.remaining == 0 || command != trigger_.command || --trigger_.remaining > 0) {
+        return;
+    }
+    const std::function<void()> action = std::move(trigger_.action);
+    trigger_ = Trigger{};
+    action();
+}
+
 bool FrameModel::receiveFeature(int session, const std::uint8_t* data, std::size_t length) {
-    Session* target = liveSession(session);
-    if (target == nullptr || data == nullptr || length == 0 || length > kReportSize ||
+    if (liveSession(session) == nullptr || data == nullptr || length == 0 || length > kReportSize ||
         data[0] != kRequestId) {
+        return false;
+    }
+    fireTrigger(length > 1 ? data[1] : 0);
+    // The trigger may have unplugged the frame.
+    Session* target = liveSession(session);
+    if (target == nullptr) {
         return false;
     }
     if (faults_.failedWrites > 0) {
@@ -383,6 +432,13 @@ std::uint8_t FrameModel::writeRegisters(const Report& request, Report&) {
         sensors_[sensor].registers[static_cast<std::uint16_t>(address + i)] =
             request[kRegisterDataOffset + i];
     }
+    const std::uint8_t band = request[kRegisterDataOffset];
+    const std::uint8_t firstRow = request[kRegisterDataOffset + 1];
+    if (address == kBandWindowRegister && count >= 2 && band < kBandCount && firstRow >= 1) {
+        sensors_[sensor].windows[band] =
+            static_cast<std::uint8_t>(std::min(firstRow - 1, kImageRows - kWindowRows));
+        redetect();
+    }
     return kDone;
 }
 
@@ -433,21 +489,35 @@ std::uint8_t FrameModel::touchSample(const Report&, Report& reply) {
     return kDone;
 }
 
-// The sensor's automatic exposure: it settles at the exposure that puts the backlight at its
-// best (the described exposure), kept within the limits of exposure time the host gives.
+// The sensor's automatic exposure: among the exposures the host's limits of exposure time
+// allow (4 units a step), the one whose picture of the bare border has its brightest pixel
+// nearest the sensor's aim.
 std::uint8_t FrameModel::exposure(const Report& request, Report& reply) {
     const std::uint32_t low = readLe(&request[3], 2);
     const std::uint32_t high = readLe(&request[5], 2);
     if (!validSensor(request[2]) || low > high) {
         return kStatusBadArguments;
     }
-    const SensorDescription& best = description_.sensors[request[2]];
-    const std::uint32_t time = std::clamp(best.exposure * kExposureTimeStep, low, high);
-    Sensor& sensor = sensors_[request[2]];
+    const int s = request[2];
+    Sensor& sensor = sensors_[s];
+    const std::uint32_t lowest = std::min<std::uint32_t>(low / kExposureTimeStep, 255);
+    const std::uint32_t highest = std::min<std::uint32_t>(high / kExposureTimeStep, 255);
+    std::uint8_t found = static_cast<std::uint8_t>(lowest);
+    double bestMiss = -1;
+    std::array<std::uint8_t, kImageBytes> picture;
+    for (std::uint32_t e = lowest; e <= highest; ++e) {
+        scene_.sensorImage(s).paint(picture.data(), sensor.lineStart, static_cast<std::uint8_t>(e),
+                                    {}, std::nullopt);
+        const double peak = *std::max_element(picture.begin(), picture.end());
+        const double miss = std::abs(peak - (SensorImage::kAmbient + SensorImage::kBandPeak));
+        if (bestMiss < 0 || miss < bestMiss) {
+            bestMiss = miss;
+            found = static_cast<std::uint8_t>(e);
+        }
+    }
     const std::uint8_t before = sensor.exposure;
-    sensor.exposure = static_cast<std::uint8_t>(
-        std::min<std::uint32_t>((time + kExposureTimeStep / 2) / kExposureTimeStep, 255));
-    sensor.exposureExtra = best.exposureExtra;
+    sensor.exposure = found;
+    sensor.exposureExtra = description_.sensors[s].exposureExtra;
     if (sensor.exposure != before) {
         refresh();
     }
@@ -456,16 +526,48 @@ std::uint8_t FrameModel::exposure(const Report& request, Report& reply) {
     return kDone;
 }
 
-// The sensor looks for its line window between the two values: it finds the line start at
-// which its backlight band sits best, or the nearer end of the range when that lies outside.
+// The sensor looks for its line window between the two values: among them, the line start at
+// which its picture of the bare border has the band's light centred nearest the row the sensor
+// aims at (where the described line start puts it), the lower one on a tie.
 std::uint8_t FrameModel::findLineStart(const Report& request, Report& reply) {
     const std::uint32_t low = readLe(&request[3], 2);
     const std::uint32_t high = readLe(&request[5], 2);
     if (!validSensor(request[2]) || low > high) {
         return kStatusBadArguments;
     }
-    const std::uint32_t found =
-        std::clamp<std::uint32_t>(description_.sensors[request[2]].lineStart, low, high);
+    const int s = request[2];
+    const SensorImage& view = scene_.sensorImage(s);
+    constexpr int kMiddleBand = kBandCount / 2;
+    constexpr double kMiddle = kMiddleBand * kBandWidth + kBandWidth / 2.0;
+    const double aim =
+        view.bandTop(kMiddle, description_.sensors[s].lineStart) + (SensorImage::kBandHeight) / 2;
+    // Only line starts that keep the band in the picture can be judged by it.
+    const std::uint32_t first = std::max<std::uint32_t>(low, 0);
+    const std::uint32_t last = std::min<std::uint32_t>(high, 0xFFFF);
+    std::uint32_t found = first;
+    double bestMiss = -1;
+    std::array<std::uint8_t, kImageBytes> picture;
+    for (std::uint32_t line = first; line <= last; ++line) {
+        view.paint(picture.data(), static_cast<std::uint16_t>(line), sensors_[s].exposure, {},
+                   std::nullopt);
+        double weight = 0;
+        double moment = 0;
+        for (int row = 0; row < kImageRows; ++row) {
+            for (int column = kMiddleBand * kBandWidth; column < (kMiddleBand + 1) * kBandWidth;
+                 ++column) {
+                const double light =
+                    std::max(0.0, picture[row * kImageColumns + column] - SensorImage::kAmbient);
+                weight += light;
+                moment += light * (row + 0.5);
+            }
+        }
+        // A picture without the band is the worst place of all.
+        const double miss = weight > 0 ? std::abs(moment / weight - aim) : 1e9;
+        if (bestMiss < 0 || miss < bestMiss) {
+            bestMiss = miss;
+            found = line;
+        }
+    }
     writeLe(&reply[kReplyDataOffset], found, 2);
     return kDone;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "BoardScene.h"
@@ -138,6 +139,14 @@ public:
 
     FaultPlan& faults() { return faults_; }
     const FaultPlan& faults() const { return faults_; }
+    // A fault that waits for a request: when the nth request with this command code arrives
+    // (counted from now), `action` runs before the frame takes the request, so a test can fail
+    // exactly the request it names ("the third record write"). One at a time; a new one
+    // replaces the last.
+    void armTrigger(std::uint8_t command, int nth, std::function<void()> action);
+    void disarmTrigger() { trigger_ = Trigger{}; }
+    // "command N" while a trigger waits, else empty.
+    std::string armedTrigger() const;
     // Every report that crossed, oldest first. When it reaches kTrafficLimit records the older
     // half is dropped, so a frame that runs for days stays within bounds.
     static constexpr std::size_t kTrafficLimit = 100000;
@@ -159,6 +168,9 @@ public:
         std::uint8_t exposure;
         std::uint8_t exposureExtra;
         std::map<std::uint16_t, std::uint8_t> registers;
+        // The detection window of each band, as the host last set it (register 54) or as the
+        // stored record had it at power-on.
+        BandWindows windows;
     };
     const Sensor& sensor(int sensor) const { return sensors_.at(sensor); }
 
@@ -187,7 +199,11 @@ private:
     // from the configuration record when it is valid.
     void powerOn();
     // Repaints the images and finds the objects and keys after a change of what the sensors see.
+    // What the sensors see and report anew: pictures, objects and keys.
     void refresh();
+    // Objects and keys only: a detection window changes what the sensor reports, not its
+    // picture.
+    void redetect();
     void updateKeys();
 
     std::uint8_t writeRegisters(const Report& request, Report& reply);
@@ -216,6 +232,14 @@ private:
     std::map<int, Session> sessions_;
     FrameFlash flash_;
     FaultPlan faults_;
+    std::uint32_t paintCount_ = 0;
+    struct Trigger {
+        std::uint8_t command = 0;
+        int remaining = 0;  // requests with that code still to come; 0: none armed
+        std::function<void()> action;
+    };
+    Trigger trigger_;
+    void fireTrigger(std::uint8_t command);
     std::array<Sensor, kSensorCount> sensors_;
     BoardScene scene_;
     EdgeKeyState keys_;

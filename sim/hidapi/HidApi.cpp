@@ -5,10 +5,12 @@
 #include <hidapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -28,13 +30,27 @@ void freeStrings(hid_device_info& info) {
 
 }  // namespace
 
+// Threads may share a handle: the connection keeps their messages apart, and the error text has
+// a lock of its own.
 struct hid_device_ {
     std::unique_ptr<framesim::HidConnection> connection;
     hid_device_info info{};
-    std::wstring error;
-    bool nonblocking = false;
+    std::atomic<bool> nonblocking{false};
 
     ~hid_device_() { freeStrings(info); }
+
+    void setError(const wchar_t* text) {
+        std::lock_guard<std::mutex> guard(errorMutex_);
+        error_ = text;
+    }
+    std::wstring error() const {
+        std::lock_guard<std::mutex> guard(errorMutex_);
+        return error_;
+    }
+
+private:
+    mutable std::mutex errorMutex_;
+    std::wstring error_;
 };
 
 namespace {
@@ -45,6 +61,9 @@ constexpr unsigned short kReleaseNumber = 0x0100;
 
 // hid_error(NULL) reports the last failure of this thread outside any handle.
 thread_local std::wstring globalError;
+// What hid_error(dev) last returned to this thread: a copy, so that another thread's failure on
+// the same handle cannot change the text under the caller.
+thread_local std::wstring reportedError;
 
 void fillInfo(hid_device_info& info, const DeviceEntry& entry) {
     info.path = strdup(entry.path.c_str());
@@ -62,7 +81,11 @@ void fillInfo(hid_device_info& info, const DeviceEntry& entry) {
 }
 
 int fail(hid_device* dev, const wchar_t* message) {
-    (dev != nullptr ? dev->error : globalError) = message;
+    if (dev != nullptr) {
+        dev->setError(message);
+    } else {
+        globalError = message;
+    }
     return -1;
 }
 
@@ -104,7 +127,7 @@ int transfer(hid_device* dev, const unsigned char* data, std::size_t length, Mov
     if (result < 0) {
         return fail(dev, failure);
     }
-    dev->error.clear();
+    dev->setError(L"");
     return result;
 }
 
@@ -201,7 +224,7 @@ int hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int mi
         }
         const auto now = std::chrono::steady_clock::now();
         if (result > 0 || (milliseconds >= 0 && now >= deadline)) {
-            dev->error.clear();
+            dev->setError(L"");
             return result;
         }
         std::this_thread::sleep_for(milliseconds < 0
@@ -269,8 +292,8 @@ int hid_get_indexed_string(hid_device* dev, int, wchar_t*, size_t) {
 }
 
 const wchar_t* hid_error(hid_device* dev) {
-    const std::wstring& error = dev != nullptr ? dev->error : globalError;
-    return error.empty() ? L"Success" : error.c_str();
+    reportedError = dev != nullptr ? dev->error() : globalError;
+    return reportedError.empty() ? L"Success" : reportedError.c_str();
 }
 
 const hid_api_version* hid_version(void) {

@@ -163,6 +163,7 @@ std::vector<BusEntry> InProcessBus::listed() const {
 }
 
 std::vector<DeviceEntry> InProcessBus::enumerate() {
+    ++enumerations_;
     std::lock_guard<std::mutex> guard(mutex_);
     std::vector<DeviceEntry> result;
     for (const BusEntry& entry : listed()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,8 @@ public:
     // Back to the starting state: no entries, hid_init succeeds, no hook.
     void clear();
     void setInitFails(bool fails);
+    // How many times the list was asked for: a test sees a device monitor's passes by it.
+    int enumerations() const { return enumerations_; }
 
     // Called after every feature-report read through the bus (tests use it to change
     // process state in the middle of a multi-report command).
@@ -71,6 +74,7 @@ private:
     std::vector<BusEntry> entries_;
     bool followsFrame_ = false;  // the one entry was made by attach()
     bool initFails_ = false;
+    std::atomic<int> enumerations_{0};
     std::function<void()> afterRead_;
     std::set<BusConnection*> connections_;
 };

@@ -2,6 +2,7 @@
 // its own, and so a session of its own with its own pending replies.
 
 #include <algorithm>
+#include <mutex>
 
 #include "HidBackend.h"
 #include "SocketPath.h"
@@ -52,16 +53,19 @@ public:
 private:
     static constexpr std::size_t kMaxReport = 64;
 
-    // The daemon's result and data; -1 when the daemon cannot be reached.
+    // The daemon's result and data; -1 when the daemon cannot be reached. One call at a time:
+    // two threads on one handle would otherwise interleave their messages on the connection.
     std::pair<int, Bytes> call(const Bytes& request) {
         std::int32_t result = -1;
         Bytes data;
+        std::lock_guard<std::mutex> guard(mutex_);
         if (!client_->call(request, result, data)) {
             return {-1, {}};
         }
         return {result, data};
     }
 
+    std::mutex mutex_;
     std::unique_ptr<wire::WireClient> client_;
 };
 

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "DeviceConfig.h"
 #include "FrameFixture.h"
@@ -78,63 +81,97 @@ TEST_F(ConfigRecordTest, FailedPieceKeepsWhatTheBufferHeld) {
     EXPECT_TRUE(std::equal(record.begin() + 96, record.end(), stored.begin() + 96));
 }
 
-TEST_F(ConfigRecordTest, StoreErasesTheWholeUnitFirst) {
+TEST_F(ConfigRecordTest, StoreErasesWritesTagLastAndReadsBack) {
     const ConfigRecord record = Patterned();
-    StoreConfigRecord(record);
+    ASSERT_TRUE(StoreConfigRecord(record));
 
     const auto sent = reportsTo();
-    ASSERT_EQ(sent.size(), 62u);
+    ASSERT_EQ(sent.size(), 1u + 61 + 61);
     const MemoryCommand erase = Decode(sent[0]);
     EXPECT_EQ(erase.code, 12);
     EXPECT_EQ(erase.address, 0x14000u);
     EXPECT_EQ(erase.count, 4096u);
-    ExpectPieces(sent, 1, 11);
-    EXPECT_EQ(FlashRecord(), record);
+    // Pieces 1 to 60 in address order, then piece 0 with the tag.
+    for (size_t i = 1; i <= 61; ++i) {
+        const MemoryCommand write = Decode(sent[i]);
+        EXPECT_EQ(write.code, 11);
+        EXPECT_EQ(write.address, i < 61 ? 0x14000 + 32 * i : 0x14000u);
+    }
     // The request carries the piece's data from byte 8 on.
-    EXPECT_TRUE(std::equal(record.begin() + 1920, record.end(), sent.back().begin() + 8));
-}
-
-TEST_F(ConfigRecordTest, VerifiedStoreTagsTheRecordAndGivesTheFrameBack) {
-    ConfigRecord record = Patterned();
-    ASSERT_TRUE(StoreConfigRecordVerified(record));
-
-    EXPECT_EQ(std::memcmp(record.data(), "FICA", 4), 0);
-    EXPECT_EQ(FlashRecord(), record);
-    const auto sent = reportsTo();
-    ASSERT_EQ(sent.size(), 1u + 61 + 61 + 1);
+    EXPECT_TRUE(std::equal(record.begin() + 1920, record.end(), sent[60].begin() + 8));
     ExpectPieces(sent, 62, 10);
-    EXPECT_EQ(sent.back()[1], 5);
-    EXPECT_EQ(sent.back()[2], 0x11);
-    EXPECT_TRUE(IsConfigRecordValid(record));
+    EXPECT_EQ(FlashRecord(), record);
 }
 
-TEST_F(ConfigRecordTest, VerifiedStoreWithAMismatchSendsNothingMore) {
-    ConfigRecord record = Patterned();
+// Refusals start at a chosen request of the store (0 is the erase, 1..61 the writes, 62..122 the
+// read-back) and last for a number of commands. A short fault is outlived by the second try; a
+// lasting one is reported, and the frame is never left with a record that passes for valid
+// unless it is the one stored.
+struct StoreFault {
+    const char* name;
+    size_t atRequest;
+    int refusals;
+    bool stored;
+};
+
+class ConfigRecordStoreFaults : public ConfigRecordTest,
+                                public ::testing::WithParamInterface<StoreFault> {};
+
+TEST_P(ConfigRecordStoreFaults, StoreIsCheckedAndTriedTwice) {
+    const StoreFault fault = GetParam();
+    ConfigRecord before = Patterned();
+    std::memcpy(before.data(), "FICA", 4);
+    frame.flash().erase(kConfigRecordAddress, kFlashEraseUnit);
+    frame.flash().program(kConfigRecordAddress, before.data(), before.size());
+    frame.clearTraffic();
+
+    ConfigRecord record = before;
+    std::reverse(record.begin() + 4, record.end());
+    framesim::InProcessBus::instance().setAfterRead([this, fault] {
+        if (reportsTo().size() == fault.atRequest) {
+            frame.faults().refusedCommands = fault.refusals;
+        }
+    });
+    const bool stored = StoreConfigRecordVerified(record);
+    framesim::InProcessBus::instance().setAfterRead(nullptr);
+    frame.faults().refusedCommands = 0;
+
+    EXPECT_EQ(stored, fault.stored) << fault.name;
+    const ConfigRecord flash = FlashRecord();
+    if (fault.stored) {
+        EXPECT_EQ(flash, record) << fault.name;
+        EXPECT_EQ(reportsTo().back()[1], 5) << fault.name;
+    } else {
+        EXPECT_TRUE(flash == record || !IsConfigRecordValid(flash)) << fault.name;
+        EXPECT_NE(reportsTo().back()[1], 5) << fault.name << ": the frame was given back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ConfigRecordStoreFaults,
+    ::testing::Values(StoreFault{"erase refused once", 0, 1, true},
+                      StoreFault{"a write refused once", 9, 1, true},
+                      StoreFault{"a read-back piece refused once", 100, 1, true},
+                      StoreFault{"every write from the fifth on", 5, 1000, false},
+                      StoreFault{"every command after the erase", 1, 1000, false},
+                      StoreFault{"the read-back refused for good", 62, 1000, false}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+        return name;
+    });
+
+TEST_F(ConfigRecordTest, ReadReportsAPieceThatFailed) {
+    ConfigRecord record{};
+    EXPECT_TRUE(ReadConfigRecord(record));
     framesim::InProcessBus::instance().setAfterRead([this] {
-        // One write piece is refused, so its bytes stay erased in the frame.
-        if (reportsTo().size() == 10) {
+        if (reportsTo().size() == 61 + 30) {
             frame.faults().refusedCommands = 1;
         }
     });
-    EXPECT_FALSE(StoreConfigRecordVerified(record));
+    EXPECT_FALSE(ReadConfigRecord(record));
     framesim::InProcessBus::instance().setAfterRead(nullptr);
-
-    const auto sent = reportsTo();
-    EXPECT_EQ(sent.size(), 1u + 61 + 61);
-    EXPECT_EQ(sent.back()[1], 10);
-    EXPECT_NE(frame.workMode(), 0x11);
-}
-
-TEST_F(ConfigRecordTest, VerifiedStoreWithAnUnreadablePieceIsAMismatch) {
-    ConfigRecord record{};  // all zero but the tag: a zeroed read-back must not pass
-    framesim::InProcessBus::instance().setAfterRead([this] {
-        if (reportsTo().size() == 100) {
-            frame.faults().refusedCommands = 1;
-        }
-    });
-    EXPECT_FALSE(StoreConfigRecordVerified(record));
-    framesim::InProcessBus::instance().setAfterRead(nullptr);
-    EXPECT_NE(reportsTo().back()[1], 5);
 }
 
 TEST_F(ConfigRecordTest, ErasedRecordIsNotValid) {

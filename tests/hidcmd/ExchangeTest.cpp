@@ -76,18 +76,19 @@ protected:
                 image[i] = static_cast<std::uint8_t>(i * 7 + sensor * 3);
             }
         }
-        imageRun = 1;
     }
-    void TearDown() override {
-        framesim::InProcessBus::instance().setAfterRead(nullptr);
-        FrameFixture::TearDown();
+    void TearDown() override { framesim::InProcessBus::instance().setAfterRead(nullptr); }
+
+    HidResult ReadBulk(int count, int offset, int sensor) {
+        return HidReadBulk(dest.data(), count, offset, sensor, 0, [this] { return running; });
     }
 
     std::array<unsigned char, 640> dest{};
+    bool running = true;  // the caller's condition; the tests change it from the read's thread
 };
 
 TEST_F(BulkReadTest, SixHundredFortyBytesArriveInElevenReplies) {
-    ASSERT_EQ(HidReadBulk(dest.data(), 640, 1280, 1, 0), HidOk);
+    ASSERT_EQ(ReadBulk(640, 1280, 1), HidOk);
 
     framesim::Report expectedRequest{0x55, 0, 1, 0, 0x00, 0x05, 0x80, 0x02};
     ASSERT_EQ(reportsTo().size(), 1u);
@@ -104,55 +105,57 @@ TEST_F(BulkReadTest, StrangersAreSkipped) {
     // Guard: a lost data reply would otherwise keep the read waiting for ever.
     framesim::InProcessBus::instance().setAfterRead([this] {
         if (reportsFrom().size() > 50) {
-            imageRun = 0;
+            running = false;
         }
     });
-    ASSERT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidOk);
+    ASSERT_EQ(ReadBulk(640, 0, 0), HidOk);
     EXPECT_EQ(reportsFrom().size(), 13u);
     EXPECT_TRUE(std::equal(dest.begin(), dest.end(), frame.image(0).begin()));
 }
 
-TEST_F(BulkReadTest, StopsWhenAcquisitionStopsAndKeepsWhatArrived) {
+TEST_F(BulkReadTest, StopsWhenTheCallerSaysSoAndKeepsWhatArrived) {
     framesim::InProcessBus::instance().setAfterRead([this] {
         if (reportsFrom().size() == 3) {
-            imageRun = 0;
+            running = false;
         }
     });
-    ASSERT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidOk);
+    ASSERT_EQ(ReadBulk(640, 0, 0), HidOk);
     EXPECT_EQ(reportsFrom().size(), 3u);
     EXPECT_TRUE(std::equal(dest.begin(), dest.begin() + 183, frame.image(0).begin()));
     EXPECT_TRUE(
         std::all_of(dest.begin() + 183, dest.end(), [](unsigned char b) { return b == 0; }));
 }
 
-TEST_F(BulkReadTest, EitherRunFlagKeepsItGoing) {
-    imageRun = 0;
-    adjustRun = 1;
-    EXPECT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidOk);
-    EXPECT_EQ(reportsFrom().size(), 11u);
+TEST_F(BulkReadTest, ARefusedReadEndsWithNoReplyInsteadOfReadingForEver) {
+    frame.faults().refusedCommands = 1;
+    EXPECT_EQ(ReadBulk(640, 0, 0), HidNoReply);
+    // The refusal, then a thousand idle replies: the first hundred paced, the rest read at once.
+    EXPECT_EQ(reportsFrom().size(), 1001u);
+    EXPECT_TRUE(running);
+}
 
-    adjustRun = 0;
-    frame.clearTraffic();
-    EXPECT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidOk);
+TEST_F(BulkReadTest, ACallerThatIsNotGoingOnSendsTheRequestButReadsNothing) {
+    running = false;
+    EXPECT_EQ(ReadBulk(640, 0, 0), HidOk);
     EXPECT_EQ(reportsTo().size(), 1u);
     EXPECT_TRUE(reportsFrom().empty());
 }
 
 TEST_F(BulkReadTest, Endings) {
-    EXPECT_EQ(HidReadBulk(dest.data(), 0, 0, 0, 0), HidOk);
+    EXPECT_EQ(ReadBulk(0, 0, 0), HidOk);
     EXPECT_TRUE(reportsFrom().empty());
 
     frame.faults().failedReads = 21;
-    EXPECT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidNoReply);
+    EXPECT_EQ(ReadBulk(640, 0, 0), HidNoReply);
     frame.faults().failedReads = 0;
 
     frame.faults().failedWrites = 21;
-    EXPECT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidWriteFailed);
+    EXPECT_EQ(ReadBulk(640, 0, 0), HidWriteFailed);
     frame.faults().failedWrites = 0;
 
     frame.clearTraffic();
     deviceType = DeviceNone;
-    EXPECT_EQ(HidReadBulk(dest.data(), 640, 0, 0, 0), HidNotConnected);
+    EXPECT_EQ(ReadBulk(640, 0, 0), HidNotConnected);
     EXPECT_TRUE(frame.traffic().empty());
 }
 

@@ -58,10 +58,6 @@ private:
 class FrameFixture : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(device_.opened); }
-    void TearDown() override {
-        imageRun = 0;
-        adjustRun = 0;
-    }
 
     std::vector<framesim::Report> reportsTo() const { return reports(ToFrame); }
     std::vector<framesim::Report> reportsFrom() const { return reports(FromFrame); }

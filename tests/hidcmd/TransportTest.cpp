@@ -88,12 +88,14 @@ TEST_F(TransportTest, FrameWithoutVendorInterfaceIsPresentButNeverOpened) {
     EXPECT_EQ(deviceType, DeviceNone);
 }
 
-TEST_F(TransportTest, MatchedInterfaceThatCannotBeOpenedLeavesTypeSetAndTransfersFailing) {
-    BusEntry unopenable = Entry("frame", nullptr);
-    InProcessBus::instance().setEntries({unopenable});
+TEST_F(TransportTest, MatchedInterfaceThatCannotBeOpenedLeavesNoFrameKnown) {
+    InProcessBus::instance().setEntries({Entry("frame", &first)});
+    ASSERT_EQ(OpenHidDevice(), 0);
+    // The same path again, now listed without the access to open it.
+    InProcessBus::instance().setEntries({Entry("frame", nullptr)});
 
     EXPECT_EQ(OpenHidDevice(), -1);
-    EXPECT_EQ(deviceType, DeviceReady);
+    EXPECT_EQ(deviceType, DeviceNone);
     EXPECT_FALSE(SendProbe());
 }
 
@@ -126,6 +128,23 @@ TEST_F(TransportTest, TransfersWithoutAnOpenFrame) {
 
 // The retry budget: 20 failures are absorbed, the 21st gives up with its debug lines.
 class TransferRetryTest : public FrameFixture {};
+
+TEST_F(TransferRetryTest, FailedTransfersAreCountedUntilTheFrameAnswersOrANewHandle) {
+    unsigned char buf[kHidReportSize] = {0, 5, 0x11};
+    frame.faults().failedReads = 21;
+    frame.faults().failedWrites = 21;
+    EXPECT_EQ(ReadHidDevice(buf), 0);
+    EXPECT_EQ(WriteHidDevice(buf), 0);
+    EXPECT_EQ(WriteHidDevice(buf), 1);
+    EXPECT_EQ(HidFailedTransfers(), 2);  // taking a request is no answer
+    EXPECT_EQ(ReadHidDevice(buf), 1);
+    EXPECT_EQ(HidFailedTransfers(), 0);
+
+    frame.faults().failedWrites = 21;
+    EXPECT_EQ(WriteHidDevice(buf), 0);
+    ASSERT_EQ(OpenHidDevice(), 0);
+    EXPECT_EQ(HidFailedTransfers(), 0);
+}
 
 TEST_F(TransferRetryTest, ReadSucceedsOnTheLastRetryAndFailsAfterIt) {
     unsigned char buf[kHidReportSize];

@@ -5,12 +5,17 @@
 #   framesim_start [serve options]    starts the daemon and waits for its socket
 #   framesim_stop                     stops it (flash saved)
 #   framesim_ctl WORDS...             a control command to the running daemon
+#   framesim_ask WORDS...             the same, printing the daemon's answer
 #   with_frame PROGRAM ARGS...        runs a program against the daemon
 #   flash_bytes ADDRESS COUNT         the saved flash at ADDRESS as hex bytes on one line
 #   fail TEXT                         ends the test with TEXT
 #   corvane_setup CORVANE             offscreen corvane with its data folder in $data
 #   run_corvane STEPS ARGS...         runs it with a UI script (steps one a line) against the
 #                                     daemon; its report in $out, and it must exit 0
+#   start_corvane STEPS ARGS...       the same in the background ($corvane_pid) ...
+#   finish_corvane                    ... and waits for it to end; $out, exit 0 as above
+#   wait_until WHAT COMMAND...        polls until COMMAND succeeds; fails naming WHAT after 30 s
+#                                     or when a started corvane ends before
 #   expect_line LINE                  the report has exactly this line
 
 fail() {
@@ -25,7 +30,8 @@ framesim_setup() {
     socket=$work/frame.sock
     flash=$work/flash.bin
     daemon=
-    trap 'framesim_stop; rm -rf "$work"' EXIT
+    corvane_pid=
+    trap 'corvane_kill; framesim_stop; rm -rf "$work"' EXIT
     # Under the sanitizers, ignore what Qt's platform integration keeps until exit and the
     # synchronisation inside Qt that ThreadSanitizer cannot see.
     local tests
@@ -56,7 +62,11 @@ framesim_stop() {
 }
 
 framesim_ctl() {
-    "$framesim_bin" --socket "$socket" "$@" >/dev/null
+    framesim_ask "$@" >/dev/null
+}
+
+framesim_ask() {
+    "$framesim_bin" --socket "$socket" "$@"
 }
 
 with_frame() {
@@ -77,14 +87,43 @@ corvane_setup() {
 }
 
 run_corvane() {
-    local steps=$1 rc
+    start_corvane "$@"
+    finish_corvane
+}
+
+start_corvane() {
+    local steps=$1
     shift
     printf '%s\n' "$steps" >"$work/script.txt"
-    set +e
-    out=$(CORVANE_UI_SCRIPT=$work/script.txt with_frame timeout 90 "$corvane" "$@" 2>"$work/stderr")
-    rc=$?
-    set -e
+    CORVANE_UI_SCRIPT=$work/script.txt with_frame timeout 90 "$corvane" "$@" \
+        >"$work/stdout" 2>"$work/stderr" &
+    corvane_pid=$!
+}
+
+finish_corvane() {
+    local rc=0
+    wait "$corvane_pid" || rc=$?
+    corvane_pid=
+    out=$(cat "$work/stdout")
     [ $rc -eq 0 ] || fail "exit $rc: $out $(tail -5 "$work/stderr")"
+}
+
+corvane_kill() {
+    [ -z "${corvane_pid:-}" ] || kill "$corvane_pid" 2>/dev/null || true
+}
+
+wait_until() {
+    local what=$1
+    shift
+    for _ in $(seq 600); do
+        "$@" && return 0
+        if [ -n "${corvane_pid:-}" ] && ! kill -0 "$corvane_pid" 2>/dev/null; then
+            finish_corvane
+            fail "corvane ended while waiting for: $what"
+        fi
+        sleep 0.05
+    done
+    fail "timed out waiting for: $what"
 }
 
 expect_line() {

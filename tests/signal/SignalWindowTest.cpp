@@ -126,8 +126,22 @@ TEST_F(SignalWindowTest, SingleWindowAdjustsWithoutUserAction) {
     const SignalSettings left0 = SettingsFromRecord(stored, SENSOR_LEFT);
     EXPECT_EQ(left0.lineStart, frame.sensor(SENSOR_LEFT).lineStart);
     EXPECT_EQ(left0.exposure, frame.sensor(SENSOR_LEFT).exposure);
-    EXPECT_EQ(left0.bandRows(), SettingsFromRecord(stored, SENSOR_RIGHT).bandRows());
     EXPECT_EQ(left0.columnEnd, 639);
+    // Each band the border lights is stored within one row of where the band truly lies.
+    const framesim::BoardScene truth(frame.description());
+    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
+        const framesim::SensorImage& view = truth.sensorImage(sensor);
+        const std::uint16_t lineStart = frame.sensor(sensor).lineStart;
+        const BandRows rows = SettingsFromRecord(stored, sensor).bandRows();
+        const framesim::BandWindows trueRows = view.trueWindows(lineStart);
+        for (int band = 0; band < kBandCount; ++band) {
+            if (view.bandLight(band * kBandWidth + kBandWidth / 2, frame.sensor(sensor).exposure) >
+                50) {
+                EXPECT_LE(std::abs(rows[band] - trueRows[band]), 1)
+                    << "sensor " << sensor << " band " << band;
+            }
+        }
+    }
 }
 
 TEST_F(SignalWindowTest, SingleWindowReportsAFailedAdjustmentAndLeaves) {

@@ -55,7 +55,7 @@ public:
         }
         ASSERT_EQ(imageBuffers.allocate(), ImageBuffers::Allocation::Done);
         signalSettings.clear();
-        configRecord.fill(0);
+        ClearConfigRecord();
         recordBefore = recordInFrame();
         frame.clearTraffic();
     }
@@ -159,6 +159,20 @@ std::vector<int> Join(std::vector<int> first, const std::vector<int>& second) {
     return first;
 }
 
+// From the first request with this command code on, the frame refuses every command.
+void RefuseFromCommand(WorkerPass& f, int code) {
+    WorkerPass::bus().setAfterRead([&f, code] {
+        auto lock = WorkerPass::bus().lock();
+        const auto& traffic = f.frame.traffic();
+        const auto lastRequest =
+            std::find_if(traffic.rbegin(), traffic.rend(),
+                         [](const auto& record) { return record.direction == Direction::ToFrame; });
+        if (lastRequest != traffic.rend() && lastRequest->bytes[1] == code) {
+            f.frame.faults().refusedCommands = 1000;
+        }
+    });
+}
+
 void ExpectRecordUntouched(WorkerPass& f) {
     EXPECT_FALSE(f.sentCommand(12)) << "erased";
     EXPECT_FALSE(f.sentCommand(11)) << "written";
@@ -190,6 +204,7 @@ const PassCase kPassCases[] = {
      }},
     {"StoreLeavesTheBackgroundCountAtTwo",
      [](WorkerPass& f) {
+         EXPECT_TRUE(ReadConfigRecord(configRecord));  // as Connect does before a store
          imageRun = 1;
          backgroundRequest = 1;
          std::vector<int> codes = Join(f.pass(), f.pass());
@@ -313,6 +328,47 @@ const PassCase kPassCases[] = {
          EXPECT_EQ(bandWrites[kBandCount + 7], (std::array<int, 4>{SENSOR_RIGHT, 7, 13, 13}));
          // The record's other blocks are written back as they were read.
          EXPECT_TRUE(std::equal(stored.begin() + 78, stored.end(), f.recordBefore.begin() + 78));
+     }},
+    {"StoreOfARecordNeverReadIsRefused",
+     [](WorkerPass& f) {
+         saveRequest = 1;
+         return f.pass();
+     },
+     {6},
+     [](WorkerPass& f) { ExpectRecordUntouched(f); }},
+    {"AdjustmentWithAFailedRecordReadStoresNothing",
+     [](WorkerPass& f) {
+         f.refuseCommandAfter([](const Report& request) { return request[1] == 10; });
+         adjustRun = 1;
+         return f.pass();
+     },
+     {6},
+     [](WorkerPass& f) {
+         ExpectRecordUntouched(f);
+         EXPECT_FALSE(f.sentCommand(17)) << "adjusted from a record not read whole";
+     }},
+    {"RefusedRightImageReadIsAFailedCommand",
+     [](WorkerPass& f) {
+         // Each image is 24 bulk reads; the 25th is the Right image's first.
+         f.frame.armTrigger(0, 25, [&f] { f.frame.faults().refusedCommands = 1; });
+         adjustRun = 1;
+         return f.pass();
+     },
+     {6},
+     [](WorkerPass& f) { ExpectRecordUntouched(f); }},
+    {"AdjustmentWhoseStoreFailsSaysSo",
+     [](WorkerPass& f) {
+         RefuseFromCommand(f, 11);
+         adjustRun = 1;
+         return f.pass();
+     },
+     {6},
+     [](WorkerPass& f) {
+         WorkerPass::bus().setAfterRead(nullptr);
+         f.frame.faults().refusedCommands = 0;
+         EXPECT_FALSE(IsConfigRecordValid(f.recordInFrame())) << "a broken record passes for valid";
+         EXPECT_EQ(adjustRun, 0);
+         EXPECT_EQ(adjustSucceeded, 0);
      }},
 };
 

@@ -25,7 +25,6 @@ framesim_start
 framesim_stop
 factory_left=$(sensor_fields 0)
 factory_right=$(sensor_fields 1)
-factory_rows=("$(band_rows 0)" "$(band_rows 1)")
 [ "$factory_left" != "fa 00 60 02" ] || fail "the factory line start is the one this test edits"
 
 framesim_start
@@ -60,22 +59,47 @@ grep -q "Adjustsignal success." "$work/out" && fail "the adjustment completed: $
 framesim_stop
 expect_flash "Left sensor after Esc" "$(sensor_fields 0)" "fa 00 60 02"
 
-echo "== Adjust Signal stores what the frame's images call for"
-# Band rows that the images do not call for, written into the stopped frame's flash file.
-for sensor in 0 1; do
-    printf '\x05%.0s' $(seq 20) |
-        dd of="$flash" bs=1 seek=$((12 + 0x14019 + 33 * sensor)) conv=notrunc status=none
+# Every band the border lights must be stored within one row of where the frame says the band
+# truly lies ("framesim band": a row per band, "-" for an unlit one).
+expect_band_near_truth() {
+    local sensor=$1 truth=$2 band=0 stored
+    read -ra stored <<<"$(band_rows "$sensor")"
+    for row in $truth; do
+        if [ "$row" != "-" ]; then
+            local got=$((16#${stored[$band]}))
+            [ $((got - row)) -le 1 ] && [ $((row - got)) -le 1 ] ||
+                fail "sensor $sensor band $band: stored row $got, the band lies at $row"
+        fi
+        band=$((band + 1))
+    done
+}
+
+frames=$(cd "$(dirname "$0")/../../sim/frames" && pwd)
+for frame in default-1920x1080 xga-1024x768; do
+    echo "== Adjust Signal on $frame stores what the frame's images call for"
+    flash=$work/$frame.bin
+    framesim_start --frame "$frames/$frame.frame"
+    framesim_stop
+    described=("$(sensor_fields 0)" "$(sensor_fields 1)")
+    # Band rows that the images do not call for, written into the stopped frame's flash file.
+    for sensor in 0 1; do
+        printf '\x05%.0s' $(seq 20) |
+            dd of="$flash" bs=1 seek=$((12 + 0x14019 + 33 * sensor)) conv=notrunc status=none
+    done
+    framesim_start --frame "$frames/$frame.frame"
+    run_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Adjust Signal' \
+        'expect Adjustsignal success.' 'expect Disconnect' 'key Escape')"
+    truth=$(framesim_ask band)
+    framesim_stop
+    expect_band_near_truth 0 "$(sed -n 's/^left //p' <<<"$truth")"
+    expect_band_near_truth 1 "$(sed -n 's/^right //p' <<<"$truth")"
+    for sensor in 0 1; do
+        expect_flash "column range of sensor $sensor" "$(window_block $sensor)" "00 00 7f 02"
+        expect_flash "sensor $sensor after the adjustment" "$(sensor_fields $sensor)" \
+            "${described[$sensor]}"
+    done
 done
-framesim_start
-run_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Adjust Signal' \
-    'expect Adjustsignal success.' 'expect Disconnect' 'key Escape')"
-framesim_stop
-for sensor in 0 1; do
-    expect_flash "band rows of sensor $sensor" "$(band_rows $sensor)" "${factory_rows[$sensor]}"
-    expect_flash "column range of sensor $sensor" "$(window_block $sensor)" "00 00 7f 02"
-done
-expect_flash "Left sensor after the adjustment" "$(sensor_fields 0)" "$factory_left"
-expect_flash "Right sensor after the adjustment" "$(sensor_fields 1)" "$factory_right"
+flash=$work/flash.bin
 
 echo "== the language box switches the texts and rewrites byte 0 of Corvane.bat"
 printf '[LanguageType_0]\nname=First\n[LanguageType_1]\nname=Second\n1=Signal-2\n' \

@@ -58,6 +58,12 @@ TEST(ControlCommands, SetsFaultsAndRefusesWhatItCannotParse) {
         {"reported", true},
         {"reported 1", false},
         {"script /nonexistent/script", false},
+        {"at 11 3 unplug", true},
+        {"at 11 3 fault refuse 1000", true},
+        {"at 11 0 unplug", false},
+        {"at 256 1 unplug", false},
+        {"at 11 1 touch 5 5", false},
+        {"at 11 1 fault sideways 1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

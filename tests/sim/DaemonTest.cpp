@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -433,6 +434,33 @@ TEST(FramesimLibrary, ExportsEveryFunctionOfTheSystemHidapi) {
     for (const std::string& name : ours) {
         EXPECT_EQ(name.rfind("hid_", 0), 0u) << name << " should not be exported";
     }
+}
+
+// A feature-report reader and an input-report reader on one handle: every call gets its own
+// answer, and the handle's error text may be read meanwhile.
+TEST_F(FramesimDaemon, TwoThreadsOnOneHandleKeepTheirCallsApart) {
+    hid_device* dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    constexpr int kCalls = 300;
+    std::atomic<int> featureFailures{0};
+    std::thread featureReader([&] {
+        for (int i = 0; i < kCalls; ++i) {
+            Report reply = replyBuffer();
+            featureFailures += hid_get_feature_report(dev, reply.data(), reply.size()) != 64 ||
+                               reply[1] != kIdleCode;
+            hid_error(dev);
+        }
+    });
+    int inputFailures = 0;
+    for (int i = 0; i < kCalls; ++i) {
+        unsigned char buf[64];
+        inputFailures += hid_read_timeout(dev, buf, sizeof buf, 0) != 0;  // no key was touched
+        hid_error(dev);
+    }
+    featureReader.join();
+    EXPECT_EQ(featureFailures, 0);
+    EXPECT_EQ(inputFailures, 0);
+    hid_close(dev);
 }
 
 }  // namespace

@@ -27,6 +27,24 @@ TEST_F(FrameFaults, WrongEchoRepliesComeBeforeTheRealReply) {
     EXPECT_EQ(fetch()[1], kIdleCode);
 }
 
+TEST_F(FrameFaults, ArmedFaultStrikesTheNamedRequest) {
+    // The third memory write finds the frame unplugged: the first two land, the third fails.
+    frame_.armTrigger(11, 3, [this] { frame_.unplug(); });
+    EXPECT_EQ(exchange(memoryRequest(10, 0x11000, 4))[2], 0);  // other codes do not count
+    EXPECT_EQ(exchange(request(11, {0, 0x80, 1, 1, 0, 0, 0xAB}))[2], 0);
+    EXPECT_EQ(exchange(request(11, {1, 0x80, 1, 1, 0, 0, 0xCD}))[2], 0);
+    EXPECT_EQ(frame_.armedTrigger(), "11 1");
+    EXPECT_FALSE(send(request(11, {2, 0x80, 1, 1, 0, 0, 0xEF})));
+    EXPECT_FALSE(frame_.present());
+    EXPECT_EQ(frame_.armedTrigger(), "");
+
+    // A fault armed for a request fails that very request.
+    frame_.plug();
+    session_ = frame_.openSession();
+    frame_.armTrigger(12, 1, [this] { frame_.faults().refusedCommands = 1; });
+    EXPECT_EQ(exchange(memoryRequest(12, 0x14000, 4096))[2], 1);
+}
+
 TEST_F(FrameFaults, RefusedCommandsHaveNoEffect) {
     frame_.faults().refusedCommands = 2;
     frame_.faults().refusedStatus = 7;

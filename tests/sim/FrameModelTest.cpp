@@ -170,12 +170,20 @@ TEST_F(Frame, BulkReadRefusesWhatLiesOutsideTheImage) {
     EXPECT_TRUE(isIdle(fetch()));
 }
 
-TEST_F(Frame, DefaultImageHasABrightBacklightBand) {
+TEST_F(Frame, DefaultImageHasABrightBacklightBandWithSoftEdges) {
+    // The default band's top edge lies on row 10 at column 320: it rises over row 10, is full
+    // on 11 and most of 12, fades out on 13; elsewhere only ambient light and noise show.
     for (int sensor = 0; sensor < 2; ++sensor) {
         const auto& image = frame_.image(sensor);
         for (int row = 0; row < kImageRows; ++row) {
-            const bool band = row >= 10 && row < 13;  // the default band at column 320
-            EXPECT_EQ(image[row * kImageColumns + 320] > 128, band) << "row " << row;
+            const int grey = image[row * kImageColumns + 320];
+            if (row == 11 || row == 12) {
+                EXPECT_GT(grey, 128) << "row " << row;
+            } else if (row == 10 || row == 13) {
+                EXPECT_TRUE(grey > 16 && grey < 128) << "row " << row << ": " << grey;
+            } else {
+                EXPECT_LE(grey, 16) << "row " << row;
+            }
         }
     }
 }

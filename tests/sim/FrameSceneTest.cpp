@@ -169,11 +169,17 @@ TEST_P(FrameScene, ShadowLiesAtTheObjectCentreAndItsLevelIsItsDepth) {
             const SampledObject& object = s.objects[sensor][0];
             EXPECT_NEAR(shadowMiddle(untouched[sensor], frame_->image(sensor)), object.centre / 2.0,
                         1.0);
-            // The level is the grey the shadow takes from each of the band's three rows.
+            // The level is the grey the shadow takes from the band, per row of full light, as
+            // much of it as the detection window of its band sees.
             const int column = (object.centre + 1) / 2;
             const int drop =
                 columnLight(untouched[sensor], column) - columnLight(frame_->image(sensor), column);
-            EXPECT_NEAR(object.level, drop / 3.0, 0.1 * object.level + 2);
+            constexpr double kFullRows = SensorImage::kBandHeight - SensorImage::kBandEdge;
+            const double seen = BoardScene(description_)
+                                    .sensorImage(sensor)
+                                    .bandInWindow(column, frame_->sensor(sensor).lineStart,
+                                                  frame_->sensor(sensor).windows);
+            EXPECT_NEAR(object.level, drop / kFullRows * seen, 0.1 * object.level + 4);
             EXPECT_GT(object.halfWidth, 0);
         }
     }
@@ -263,23 +269,27 @@ TEST_P(FrameScene, SignalCommandsMoveAndLightTheBand) {
     exposure = exchange(sensorRequest(16, 0, 100, best.exposure * 2));
     EXPECT_EQ(exposure[3], best.exposure / 2);
     EXPECT_EQ(frame_->sensor(0).exposure, best.exposure / 2);
-    EXPECT_NEAR(frame_->image(0)[(top + 1) * kImageColumns + column], peak / 2.0, 2);
+    EXPECT_NEAR(frame_->image(0)[(top + 1) * kImageColumns + column] - SensorImage::kAmbient,
+                (peak - SensorImage::kAmbient) / 2.0, 2 * SensorImage::kNoise + 1);
     EXPECT_EQ(exchange(sensorRequest(16, 0, 490, 150))[2], kStatusBadArguments);
 }
 
-// The factory record holds the signal values of the images: line starts, exposures, and for
-// each band the rows where its image is brightest.
-TEST_P(FrameScene, FactoryRecordMatchesTheImages) {
+// The factory record holds the signal values the frame's description gives, and for each band
+// the row where the band truly lies; the brightest three rows of the picture are at most one
+// row away (the band is a little over three rows high).
+TEST_P(FrameScene, FactoryRecordHoldsTheDescribedBand) {
     const std::vector<std::uint8_t> record = frame_->configRecord();
     EXPECT_TRUE(std::equal(record.begin(), record.begin() + 4, "FICA"));
     EXPECT_EQ(readLe(&record[522], 2), std::uint32_t(description_.width));
     EXPECT_EQ(readLe(&record[524], 2), std::uint32_t(description_.height));
+    const BoardScene scene(description_);
     for (int sensor = 0; sensor < 2; ++sensor) {
         SCOPED_TRACE(sensor);
         const SensorDescription& best = description_.sensors[sensor];
         EXPECT_EQ(readLe(&record[4 + 4 * sensor], 2), best.lineStart);
         EXPECT_EQ(record[6 + 4 * sensor], best.exposure);
         EXPECT_EQ(record[7 + 4 * sensor], best.exposureExtra);
+        const BandWindows truth = scene.sensorImage(sensor).trueWindows(best.lineStart);
         const auto& image = frame_->image(sensor);
         auto windowSum = [&](int band, int top) {
             int sum = 0;
@@ -293,13 +303,36 @@ TEST_P(FrameScene, FactoryRecordMatchesTheImages) {
         int rowsThatVary = 0;
         for (int band = 0; band < 20; ++band) {
             const int stored = record[25 + 33 * sensor + band];
-            for (int top = 0; top <= 21; ++top) {
-                EXPECT_GE(windowSum(band, stored), windowSum(band, top)) << "band " << band;
+            EXPECT_EQ(stored, truth[band]) << "band " << band;
+            int brightest = 0;
+            for (int top = 1; top <= 21; ++top) {
+                brightest = windowSum(band, top) > windowSum(band, brightest) ? top : brightest;
+            }
+            if (windowSum(band, brightest) > 3 * 32 * 60) {  // a band the border lights
+                EXPECT_LE(std::abs(stored - brightest), 1) << "band " << band;
             }
             rowsThatVary += band > 0 && stored != record[25 + 33 * sensor + band - 1];
         }
         EXPECT_GT(rowsThatVary, 0) << "the band bends across the line";
     }
+}
+
+// The detection window of a band (register 54: band, first row from 1) decides what the
+// sensor sees there: on the band a touch is reported, beside it the touch is lost.
+TEST_P(FrameScene, DetectionWindowBesideTheBandLosesTheTouch) {
+    frame_->touch(1, description_.width / 2.0, description_.height / 2.0);
+    const Sample before = sample();
+    ASSERT_EQ(before.count[0], 1);
+    const int band = before.objects[0][0].centre / 2 / kBandWidth;
+    const int onBand = frame_->sensor(0).windows[band];
+    const std::uint8_t away = static_cast<std::uint8_t>(onBand > 10 ? 1 : 20);
+    exchange(request(1, {0, 54, 0, 3, 0, static_cast<std::uint8_t>(band), away, away}));
+    EXPECT_EQ(sample().count[0], 0) << "a window beside the band still saw the touch";
+    EXPECT_EQ(sample().count[1], 1);
+    exchange(
+        request(1, {0, 54, 0, 3, 0, static_cast<std::uint8_t>(band),
+                    static_cast<std::uint8_t>(onBand + 1), static_cast<std::uint8_t>(onBand + 1)}));
+    EXPECT_EQ(sample().count[0], 1);
 }
 
 TEST_P(FrameScene, PowerOnTakesTheSignalValuesOfAValidRecord) {

@@ -1,58 +1,109 @@
 #include "DeviceConfig.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 ConfigRecord configRecord{};
+std::atomic<bool> configRecordWhole{false};
 
 namespace {
 
 constexpr char kValidTag[4] = {'F', 'I', 'C', 'A'};
+constexpr int kStoreAttempts = 2;
 
+int PieceCount() {
+    return (kConfigRecordSize + kRecordPieceSize - 1) / kRecordPieceSize;
+}
+
+// Runs transfer(offset, count) for the pieces in the given order; stops at the first that fails
+// when stopAtFailure. True when every piece succeeded.
 template <typename Transfer>
-void ForEachPiece(Transfer transfer) {
-    for (int offset = 0; offset < kConfigRecordSize; offset += kRecordPieceSize) {
-        transfer(offset, std::min(kRecordPieceSize, kConfigRecordSize - offset));
+bool ForEachPiece(const std::vector<int>& order, bool stopAtFailure, Transfer transfer) {
+    bool all = true;
+    for (int piece : order) {
+        const int offset = piece * kRecordPieceSize;
+        if (!transfer(offset, std::min(kRecordPieceSize, kConfigRecordSize - offset))) {
+            all = false;
+            if (stopAtFailure) {
+                break;
+            }
+        }
     }
+    return all;
 }
 
-}  // namespace
-
-bool ReadConfigRecord(ConfigRecord& buffer) {
-    ForEachPiece([&buffer](int offset, int count) {
-        HidReadMemory(kConfigRecordAddress + offset, buffer.data() + offset, count);
-    });
-    return true;
+std::vector<int> InAddressOrder() {
+    std::vector<int> order(PieceCount());
+    for (int piece = 0; piece < PieceCount(); ++piece) {
+        order[piece] = piece;
+    }
+    return order;
 }
 
-bool EraseConfigRecord() {
-    HidEraseMemory(kConfigRecordAddress, kFlashEraseUnit);
-    return true;
+// The tag sits in piece 0: written last, a store cut short leaves the record untagged.
+std::vector<int> TagLast() {
+    std::vector<int> order = InAddressOrder();
+    std::rotate(order.begin(), order.begin() + 1, order.end());
+    return order;
 }
 
-bool WriteConfigRecord(const ConfigRecord& buffer) {
-    ForEachPiece([&buffer](int offset, int count) {
-        HidWriteMemory(kConfigRecordAddress + offset, buffer.data() + offset, count);
-    });
-    return true;
-}
-
-bool StoreConfigRecord(const ConfigRecord& buffer) {
-    EraseConfigRecord();
-    return WriteConfigRecord(buffer);
-}
-
-bool StoreConfigRecordVerified(ConfigRecord& buffer) {
-    std::memcpy(buffer.data(), kValidTag, sizeof kValidTag);
-    StoreConfigRecord(buffer);
+bool FrameHolds(const ConfigRecord& buffer) {
     // Starts as the complement of what was written, so a piece that cannot be read back can
     // never pass for a match.
     ConfigRecord readBack;
     std::transform(buffer.begin(), buffer.end(), readBack.begin(),
                    [](std::uint8_t byte) { return std::uint8_t(~byte); });
-    ReadConfigRecord(readBack);
-    if (readBack != buffer) {
+    return ReadConfigRecord(readBack) && readBack == buffer;
+}
+
+}  // namespace
+
+void ClearConfigRecord() {
+    configRecordWhole = false;
+    configRecord.fill(0);
+}
+
+bool ReadConfigRecord(ConfigRecord& buffer) {
+    const bool whole = ForEachPiece(InAddressOrder(), false, [&buffer](int offset, int count) {
+        return HidReadMemory(kConfigRecordAddress + offset, buffer.data() + offset, count) == HidOk;
+    });
+    if (&buffer == &configRecord) {
+        configRecordWhole = whole;
+    }
+    return whole;
+}
+
+bool EraseConfigRecord() {
+    return HidEraseMemory(kConfigRecordAddress, kFlashEraseUnit) == HidOk;
+}
+
+bool WriteConfigRecord(const ConfigRecord& buffer) {
+    return ForEachPiece(TagLast(), true, [&buffer](int offset, int count) {
+        return HidWriteMemory(kConfigRecordAddress + offset, buffer.data() + offset, count) ==
+               HidOk;
+    });
+}
+
+bool StoreConfigRecord(const ConfigRecord& buffer) {
+    if (&buffer == &configRecord && !configRecordWhole) {
+        qDebug("the record was not read whole from the frame; nothing is stored");
+        return false;
+    }
+    for (int attempt = 1; attempt <= kStoreAttempts; ++attempt) {
+        if (EraseConfigRecord() && WriteConfigRecord(buffer) && FrameHolds(buffer)) {
+            return true;
+        }
+        qDebug("record store failed, attempt %d of %d", attempt, kStoreAttempts);
+    }
+    return false;
+}
+
+bool StoreConfigRecordVerified(ConfigRecord& buffer) {
+    std::memcpy(buffer.data(), kValidTag, sizeof kValidTag);
+    if (!StoreConfigRecord(buffer)) {
         return false;
     }
     HidSetWorkMode(kWorkModeNormal);

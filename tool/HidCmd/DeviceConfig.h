@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "HidCommands.h"
@@ -20,17 +21,29 @@ using ConfigRecord = std::array<std::uint8_t, kConfigRecordSize>;
 
 // The copy every job of this run shares; all zero until the first job reads the record.
 extern ConfigRecord configRecord;
+// The shared copy holds a record read whole from the frame (or stored into it since). Only
+// then may it be stored: a store of a copy that was never read, or read only in part, would
+// replace the frame's record with zeros or stale bytes.
+extern std::atomic<bool> configRecordWhole;
 
-// Reads the 1936 bytes in 61 pieces; a piece that fails keeps what the buffer held. Always true.
+// Empties the shared copy before a job reads it afresh.
+void ClearConfigRecord();
+
+// Reads the 1936 bytes in 61 pieces. A piece that fails keeps what the buffer held and the read
+// goes on; true only when every piece was read, so that nothing is ever stored from a record
+// that was not read whole.
 bool ReadConfigRecord(ConfigRecord& buffer = configRecord);
-// Erases the record's 4096-byte erase unit. Always true.
+// Erases the record's 4096-byte erase unit. True when the frame did it.
 bool EraseConfigRecord();
-// Writes the buffer in 61 pieces without erasing first. Always true.
+// Writes the buffer in 61 pieces without erasing first, the piece with the tag last, so that a
+// write cut short never leaves a record that passes for valid. Stops at the first piece that
+// fails; true when every piece was written.
 bool WriteConfigRecord(const ConfigRecord& buffer);
-// Erase, then write: how every job stores the record. Always true.
+// How every job stores the record: erase, write, read back and compare all of it; after any
+// failure the whole store is tried once more. True only when the frame holds the buffer.
 bool StoreConfigRecord(const ConfigRecord& buffer);
-// Sets the tag, stores, reads the record back and compares all of it. Only when every word
-// matches is the frame given back to normal work (command 5 with 0x11). True when it matched.
+// Sets the tag and stores. Only when the store succeeded is the frame given back to normal work
+// (command 5 with 0x11). True when it succeeded.
 bool StoreConfigRecordVerified(ConfigRecord& buffer);
 // The record carries the tag "FICA".
 bool IsConfigRecordValid(const ConfigRecord& buffer = configRecord);

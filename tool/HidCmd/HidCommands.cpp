@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include "HidCmd.h"
 #include "HidRequest.h"
-
-std::atomic<int> imageRun{0};
-std::atomic<int> adjustRun{0};
 
 namespace {
 
@@ -52,10 +48,10 @@ constexpr int kMaxBulkCount = 0xFFFF;
 constexpr int kReplyDataOffset = 3;
 constexpr int kReplyDataBytes = kHidReportSize - kReplyDataOffset;
 constexpr int kDroppedReplyLimit = 100;
+// Replies in a row that carry no image data before a bulk read gives up: the first hundred are
+// paced 10 ms apart, so this is over a second of a frame that sends nothing useful.
+constexpr int kSkippedBulkReplyLimit = 1000;
 constexpr auto kPollStep = std::chrono::milliseconds(10);
-
-// One exchange at a time: replies are tied to requests only by the echoed command code.
-std::mutex exchangeMutex;
 
 bool NeedsFrame(std::uint8_t command) {
     return std::find(std::begin(kNeedFrame), std::end(kNeedFrame), command) != std::end(kNeedFrame);
@@ -91,8 +87,7 @@ HidResult Run(HidRequest& request, unsigned char* reply) {
     if (NeedsFrame(request.command()) && deviceType == DeviceNone) {
         return HidNotConnected;
     }
-    std::lock_guard<std::mutex> lock(exchangeMutex);
-    return ExchangeLocked(request.data(), reply);
+    return HidExchange(request.data(), reply);
 }
 
 HidResult Run(HidRequest& request) {
@@ -131,18 +126,16 @@ bool IsBulkData(const unsigned char* reply) {
     return reply[0] == kReportIdFromFrame && reply[1] == CmdBulkRead;
 }
 
-bool AcquisitionRunning() {
-    return imageRun != 0 || adjustRun != 0;
-}
-
 }  // namespace
 
+// One exchange at a time: replies are tied to requests only by the echoed command code.
 HidResult HidExchange(unsigned char* request, unsigned char* reply) {
-    std::lock_guard<std::mutex> lock(exchangeMutex);
+    auto lock = LockHidDevice();
     return ExchangeLocked(request, reply);
 }
 
-HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, int area) {
+HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, int area,
+                      const std::function<bool()>& keepGoing) {
     if (deviceType == DeviceNone) {
         return HidNotConnected;
     }
@@ -155,7 +148,7 @@ HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, in
     request.put16(4, offset);
     request.put16(6, count);
 
-    std::lock_guard<std::mutex> lock(exchangeMutex);
+    auto lock = LockHidDevice();
     if (!WriteHidDevice(request.data())) {
         return HidWriteFailed;
     }
@@ -165,14 +158,13 @@ HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, in
     unsigned char reply[kHidReportSize];
     int received = 0;
     int pausedSkips = 0;
-    while (AcquisitionRunning()) {
+    int skippedInARow = 0;
+    while (keepGoing()) {
         if (!ReadHidDevice(reply)) {
             return HidNoReply;
         }
-        if (IsBulkData(reply)) {
-            if (reply[2] != 0) {
-                continue;
-            }
+        if (IsBulkData(reply) && reply[2] == 0) {
+            skippedInARow = 0;
             const int piece = std::min(kReplyDataBytes, count - received);
             std::memcpy(dest + received, reply + kReplyDataOffset, piece);
             received += piece;
@@ -181,8 +173,14 @@ HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, in
             }
             continue;
         }
-        // Early strangers are paced like the exchange's polling; later ones are read at once.
-        if (pausedSkips < kDroppedReplyLimit) {
+        // A frame that refused the read, or stopped sending, would otherwise keep the loop
+        // reading idle replies for as long as acquisition runs.
+        if (++skippedInARow > kSkippedBulkReplyLimit) {
+            return HidNoReply;
+        }
+        // A refused data reply is skipped at once; early strangers are paced like the
+        // exchange's polling, later ones are read at once.
+        if (!IsBulkData(reply) && pausedSkips < kDroppedReplyLimit) {
             ++pausedSkips;
             std::this_thread::sleep_for(kPollStep);
         }

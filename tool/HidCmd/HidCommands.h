@@ -1,7 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
 
 // The request/reply protocol over the HID transport: one exchange per command, one function per
 // command code. Every function clears its own request and reply buffers; on any result other than
@@ -19,17 +19,17 @@ enum HidResult : unsigned {
 constexpr std::uint8_t kWorkModeTool = 0x33;    // a tool window takes the frame over
 constexpr std::uint8_t kWorkModeNormal = 0x11;  // the tool gives the frame back
 
-// Image acquisition runs while either flag is set; the bulk read watches them.
-extern std::atomic<int> imageRun;
-extern std::atomic<int> adjustRun;
-
 constexpr int kTouchWordCount = 13;
 
 // One request/reply exchange: sends request, then polls until a reply echoes its command code.
 HidResult HidExchange(unsigned char* request, unsigned char* reply);
 
 // 0: bulk read of count bytes from offset of a sensor's image area into dest (61 bytes a report).
-HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, int area);
+// It reads while keepGoing() says so; stopped early it gives HidOk with what had arrived.
+// More than 1000 replies in a row without data (a refused read, a frame that went quiet) give
+// HidNoReply.
+HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, int area,
+                      const std::function<bool()>& keepGoing);
 // 1: writes count (at most 57) register bytes of a sensor from address on.
 HidResult HidWriteSensorRegister(int sensor, int address, const unsigned char* data, int count);
 // 5: selects the frame's work mode (kWorkModeTool or kWorkModeNormal).

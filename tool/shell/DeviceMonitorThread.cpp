@@ -5,7 +5,12 @@
 
 namespace {
 constexpr int kWatchPauseMs = 100;
-}
+// A failed transfer has already been tried 21 times; three of them with no report read between
+// are a handle that is not coming back by itself, while a single one may be a frame that was
+// briefly busy. Each failed exchange counts one, so callers that keep asking (touch sampling, key
+// test) reach this within a fraction of a second.
+constexpr int kFailedTransfersBeforeReopen = 3;
+}  // namespace
 
 DeviceMonitorThread::DeviceMonitorThread(int searchPauseMs, QObject* parent)
     : StoppableThread(parent), searchPauseMs_(searchPauseMs) {}
@@ -30,25 +35,39 @@ void DeviceMonitorThread::work() {
     }
 }
 
+// A frame that was found but could not be opened leaves deviceType at DeviceNone, so the next
+// pass tries again (its access rights may arrive a moment after it appears).
 void DeviceMonitorThread::searchPass() {
     msleep(searchPauseMs_);
-    if (OpenHidDevice() != 0) {
+    if (!openFrame()) {
         emit sendData(Code::FrameMissing);
-        return;
     }
+}
+
+bool DeviceMonitorThread::openFrame() {
     // The frame may hold replies from before this connection; they answer nothing of ours.
-    unsigned char stale[kHidReportSize];
-    ReadHidDevice(stale);
-    ReadHidDevice(stale);
+    const auto dropStaleReplies = [] {
+        unsigned char stale[kHidReportSize];
+        ReadHidDevice(stale);
+        ReadHidDevice(stale);
+    };
+    if (OpenHidDevice(dropStaleReplies) != 0) {
+        return false;
+    }
     if (deviceType == DeviceReady) {
         onReadyFrame();
         emit sendData(Code::FrameReady);
     }
+    return true;
 }
 
 void DeviceMonitorThread::watchPass() {
     msleep(kWatchPauseMs);
-    if (IsHidDevicePresent() == 0) {
+    const signed char present = IsHidDevicePresent();
+    if (present == 0) {
         deviceType = DeviceNone;
+    } else if (present == 1 && HidFailedTransfers() >= kFailedTransfersBeforeReopen &&
+               !openFrame()) {
+        deviceType = DeviceNone;  // searched for from the next pass on
     }
 }

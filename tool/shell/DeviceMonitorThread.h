@@ -19,7 +19,10 @@ protected:
 
 private:
     void searchPass();
+    // A frame still listed whose transfers keep failing is opened afresh.
     void watchPass();
+    // Opens the frame (replacing any handle) and reports a ready one; false when it failed.
+    bool openFrame();
 
     const int searchPauseMs_;
 };

@@ -371,8 +371,8 @@ void AdjustSignal::EnableButSlot() {
     displayOn = 1;
     jobButtons_[ConnectButton]->setText(toolSettings.text(Text::Disconnect));
     HidSetWorkMode(kWorkModeTool);
-    ReadConfigRecord(configRecord);
-    if (!IsConfigRecordValid(configRecord)) {
+    // A record that cannot be read whole is as good as none.
+    if (!ReadConfigRecord(configRecord) || !IsConfigRecordValid(configRecord)) {
         // The frame stays in the tool's work mode until the button is pressed again.
         WarningBox(Text::NoValidRecord, this).exec();
         return;
@@ -399,7 +399,7 @@ void AdjustSignal::AdjustSignalButSlot() {
     if (!worker_->isRunning()) {
         startWorker();
     }
-    configRecord.fill(0);
+    ClearConfigRecord();
     signalSettings.clear();
     adjustRun = 1;
 }
@@ -411,6 +411,11 @@ void AdjustSignal::SaveButSlot() {
     // Asked before the stop, so the worker carries the store out in the pass it is in.
     saveRequest = 1;
     displayOff();
+    // No pass took it (the display was off, or the worker was between passes): stored now, so
+    // the request never waits for a later pass that would store some other record.
+    if (saveRequest.exchange(0) == 1) {
+        recvData(GetImageThread::StoreSignalSettings() ? Code::Saved : Code::CommandFailed);
+    }
 }
 
 void AdjustSignal::prepareJob(bool disableButtons) {
@@ -470,8 +475,7 @@ void AdjustSignal::KeyCalibrateButSlot() {
     }
     prepareJob(true);
     HidSetWorkMode(kWorkModeTool);
-    ReadConfigRecord(configRecord);
-    if (!IsConfigRecordValid(configRecord)) {
+    if (!ReadConfigRecord(configRecord) || !IsConfigRecordValid(configRecord)) {
         HidSetWorkMode(kWorkModeNormal);
         recvData(Code::JobEnded);
         WarningBox(Text::NoValidRecord, this).exec();

@@ -7,6 +7,7 @@
 #include "HidCommands.h"
 #include "ImageBuffers.h"
 #include "ReadSensorImage.h"
+#include "SignalFlags.h"
 #include "SignalSettings.h"
 
 namespace {
@@ -32,13 +33,17 @@ bool Fail() {
 }
 
 // A fresh image into the sensor's live block, its band rows into the settings and the sensor.
-void AdjustBandRows(int sensor) {
+// False when the image could not be read: band rows from a broken image would be stored.
+bool AdjustBandRows(int sensor) {
     SensorImage image{};
     imageBuffers.loadLive(sensor, image);  // rows a stopped read leaves keep the shown image
-    ReadSensorImage(image, sensor);
+    const bool read = ReadSensorImage(image, sensor) == 0;
     imageBuffers.storeLive(sensor, image);
+    if (!read) {
+        return false;
+    }
     if (FlagsClear()) {
-        return;
+        return true;
     }
     BandRows rows{};
     FindBandRows(image, rows);
@@ -54,6 +59,7 @@ void AdjustBandRows(int sensor) {
         HidWriteSensorRegister(sensor, kBandRowRegister, window, sizeof window);
         std::this_thread::sleep_for(kBandWritePause);
     }
+    return true;
 }
 
 }  // namespace
@@ -81,7 +87,9 @@ bool AutoAdjustSensor(int sensor) {
     if (FlagsClear()) {
         return true;
     }
-    AdjustBandRows(sensor);
+    if (!AdjustBandRows(sensor)) {
+        return Fail();
+    }
 
     // Asked even when the image read above was stopped.
     std::uint8_t exposure = 0;

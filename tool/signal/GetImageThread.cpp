@@ -19,19 +19,30 @@ bool FlagsClear() {
     return imageRun == 0 && adjustRun == 0;
 }
 
-void StoreSettingsOfBothSensors() {
-    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
-        PutSettingsInRecord(signalSettings.get(sensor), sensor, configRecord, false);
-    }
+void StopAcquisition() {
+    imageRun = 0;
+    adjustRun = 0;
 }
 
 }  // namespace
+
+bool GetImageThread::StoreSignalSettings() {
+    // Band rows stay as the record buffer holds them.
+    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
+        PutSettingsInRecord(signalSettings.get(sensor), sensor, configRecord, false);
+    }
+    return StoreConfigRecord(configRecord);
+}
 
 GetImageThread::GetImageThread(QObject* parent) : StoppableThread(parent) {}
 
 void GetImageThread::startWorker() {
     clearStop();
     start(QThread::InheritPriority);
+}
+
+void GetImageThread::onStopRequested() {
+    StopAcquisition();
 }
 
 void GetImageThread::work() {
@@ -43,15 +54,14 @@ void GetImageThread::work() {
 
 void GetImageThread::runPass() {
     if (deviceType == DeviceNone) {
-        imageRun = 0;
-        adjustRun = 0;
+        StopAcquisition();
     }
     msleep(kPassPauseMs);
     if (imageRun == 1) {
         imageStep();
     }
-    if (saveRequest == 1 && !saveStep()) {
-        return;
+    if (saveRequest.exchange(0) == 1) {
+        saveStep();
     }
     if (adjustRun == 1) {
         adjustStep();
@@ -82,24 +92,21 @@ void GetImageThread::imageStep() {
     emit sendData(Code::ImagePass);
 }
 
-bool GetImageThread::saveStep() {
-    // Band rows stay as the record buffer holds them.
-    StoreSettingsOfBothSensors();
-    if (saveRequest == 0) {
-        return false;
-    }
-    StoreConfigRecord(configRecord);
-    saveRequest = 0;
-    imageRun = 0;
-    adjustRun = 0;
+void GetImageThread::saveStep() {
+    const bool stored = StoreSignalSettings();
+    StopAcquisition();
     backgroundRequest = 0;
-    emit sendData(Code::Saved);
-    return true;
+    emit sendData(stored ? Code::Saved : Code::CommandFailed);
 }
 
 void GetImageThread::adjustStep() {
     adjustSucceeded = 0;
-    ReadConfigRecord(configRecord);
+    // Nothing is stored from a record that could not be read whole.
+    if (!ReadConfigRecord(configRecord)) {
+        StopAcquisition();
+        emit sendData(Code::CommandFailed);
+        return;
+    }
     for (int sensor = 0; sensor < kSensorCount; ++sensor) {
         if (FlagsClear()) {
             continue;
@@ -112,7 +119,11 @@ void GetImageThread::adjustStep() {
     if (FlagsClear()) {
         return;
     }
-    StoreConfigRecord(configRecord);
+    if (!StoreConfigRecord(configRecord)) {
+        StopAcquisition();
+        emit sendData(Code::CommandFailed);
+        return;
+    }
     frameReady = 1;
     adjustSucceeded = 1;
     adjustRun = 0;

@@ -8,7 +8,7 @@
 // copy, the store of the signal settings and the automatic adjustment, each pass chosen by the
 // request flags. Reports by code through sendData:
 //   0 an image pass is complete (frameReady set)
-//   6 a command failed during image reading or adjustment (run flags cleared)
+//   6 a command failed during image reading, adjustment or a store (run flags cleared)
 //   7 the adjustment of both sensors is complete and stored in the frame
 //   8 a save request has been carried out
 //   18 the first image pass after a successful adjustment, just before its code 0
@@ -16,6 +16,10 @@ class GetImageThread : public StoppableThread {
     Q_OBJECT
 public:
     explicit GetImageThread(QObject* parent);
+
+    // Puts the edited settings of both sensors into the shared record and stores it. False when
+    // the record was not read whole or the frame did not take it.
+    static bool StoreSignalSettings();
 
     // Clears the stop flag and starts the thread with the creating thread's priority.
     void startWorker();
@@ -29,11 +33,13 @@ signals:
 
 protected:
     void work() override;
+    // Clears both run flags, so a bulk read under way ends at its next reply.
+    void onStopRequested() override;
 
 private:
     void imageStep();
-    // False when the request was withdrawn meanwhile: the pass ends.
-    bool saveStep();
+    // Stores the settings and reports code 8, or code 6 when the store failed.
+    void saveStep();
     void adjustStep();
 
     // Image passes since the background was asked for; only a background copy resets it.

@@ -1,16 +1,17 @@
 #include "ReadSensorImage.h"
 
 #include "HidCommands.h"
+#include "SignalFlags.h"
 
 int ReadSensorImage(SensorImage& destination, int sensor) {
     constexpr int kImageArea = 0;
     for (int row = 0; row < kImageRows; ++row) {
-        if (imageRun == 0 && adjustRun == 0) {
+        if (!AcquisitionRunning()) {
             return 0;
         }
         const int offset = row * kImageColumns;
-        if (HidReadBulk(destination.data() + offset, kImageColumns, offset, sensor, kImageArea) !=
-            HidOk) {
+        if (HidReadBulk(destination.data() + offset, kImageColumns, offset, sensor, kImageArea,
+                        AcquisitionRunning) != HidOk) {
             return -1;
         }
     }

@@ -3,8 +3,11 @@
 #include <atomic>
 
 // Requests and states that the signal windows, the image worker and the painter share. Each
-// holds 0 or 1 and is set or cleared whole. imageRun and adjustRun, the two run flags the bulk
-// read watches, live with the command functions.
+// holds 0 or 1 and is set or cleared whole.
+extern std::atomic<int> imageRun;   // live images are read
+extern std::atomic<int> adjustRun;  // the automatic adjustment runs
+// Image acquisition runs while either run flag is set; image reads go on only meanwhile.
+bool AcquisitionRunning();
 extern std::atomic<int> saveRequest;        // store the signal settings on the next pass
 extern std::atomic<int> backgroundRequest;  // take a later image as the background
 extern std::atomic<int> frameReady;         // a new image pair waits for the painter

@@ -76,9 +76,7 @@ void SignalWindow::createWorker() {
 
 void SignalWindow::stopDisplay() {
     displayOn = 0;
-    imageRun = 0;
-    adjustRun = 0;
-    worker_->stopAndWait();
+    worker_->stopAndWait();  // which clears both run flags first
 }
 
 void SignalWindow::LineStartLSlot(int value) {

@@ -1,0 +1,187 @@
+#include "CZarnicDriverApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+
+#include "CMYDialogAbout.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+#include "platform/ImageDecoder.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramStarter.h"
+#include "platform/SingleInstance.h"
+
+namespace {
+
+const QString kSettingsSection = QStringLiteral("Language");
+
+QString LanguageSection(int language) {
+    return QStringLiteral("Language_%1").arg(language);
+}
+
+// The setting tool's language options for languages 0 to 4.
+constexpr const char* kToolLanguageOptions[] = {"-a", "-b", "-c", "-d", "-e"};
+
+}  // namespace
+
+CZarnicDriverApp::CZarnicDriverApp(DriverPlatform platform)
+    : platform_(platform),
+      dataFolder_(platform_.folders.localDataFolder() + '/' + kDataFolderName),
+      programFolder_(platform_.folders.programFolder()),
+      languageFile_(dataFolder_ + '/' + kLanguageFileName),
+      title_(texts_[DriverTexts::kTip]) {}
+
+bool CZarnicDriverApp::InitInstance() {
+    EnterDataFolder();
+    CopyShippedLanguageFile();
+    banners_.load(platform_.images, programFolder_ + QStringLiteral("/bk/"));
+    LoadLanguage(-1);
+    title_ = texts_[DriverTexts::kTip];
+    if (RefuseSecondInstance()) {
+        return false;
+    }
+    // The device driver object (adjustment library, device and key threads) starts here and
+    // the tray window takes the place of the hidden main window.
+    RunMainWindow();
+    return false;
+}
+
+int CZarnicDriverApp::ExitInstance() {
+    banners_.clear();
+    return 0;
+}
+
+void CZarnicDriverApp::EnterDataFolder() {
+    QDir().mkpath(dataFolder_);
+    if (!QDir::setCurrent(dataFolder_)) {
+        std::fprintf(stderr, "SetCurrentDirectory failed %s\n", qPrintable(dataFolder_));
+    }
+}
+
+void CZarnicDriverApp::CopyShippedLanguageFile() {
+    const QString shipped = programFolder_ + '/' + kLanguageFileName;
+    if (!QFile::exists(languageFile_) && QFile::exists(shipped)) {
+        QFile::copy(shipped, languageFile_);
+    }
+}
+
+void CZarnicDriverApp::LoadLanguage(int selection) {
+    if (!QFile::exists(languageFile_)) {
+        calibrationTools_ = QStringList{QStringLiteral("软按键定位"), QStringLiteral("标准定位")};
+        languageNames_ = QStringList{QStringLiteral("中文")};
+        settings_.languageSelect = 0;
+        platform_.dialogs.showMessage(title_, texts_[DriverTexts::kIniMissingMessage],
+                                      Dialogs::Icon::kNone);
+        return;
+    }
+    settings_.languageCount = std::clamp(ReadLanguageInt("LanguageCount", 0), 0, kMaxLanguages);
+    if (selection == -1) {
+        settings_.languageSelect = ReadLanguageInt("LanguageSelect", 0);
+        StartToolWithLanguage(settings_.languageSelect);
+    } else {
+        if (!platform_.ini.write(languageFile_, kSettingsSection, QStringLiteral("LanguageSelect"),
+                                 QString::number(selection))) {
+            platform_.dialogs.showMessage(title_, texts_[DriverTexts::kLanguageFailedMessage],
+                                          Dialogs::Icon::kNone);
+            return;
+        }
+        settings_.languageSelect = selection;
+    }
+    settings_.interfaceSelect = ReadLanguageInt("InterfaceSelect", 0);
+    languageNames_.clear();
+    calibrationTools_.clear();
+    signalItems_.clear();
+    settingsItems_.clear();
+    settings_.adjustToolCount =
+        std::clamp(ReadLanguageInt("AdjustToolCount", 0), 0, kMaxAdjustTools);
+
+    const int select = settings_.languageSelect;
+    if (select >= 0 && select < settings_.languageCount &&
+        !platform_.ini.readString(languageFile_, kSettingsSection, LanguageSection(select), {})
+             .isEmpty()) {
+        LoadLanguageSection(LanguageSection(select));
+    }
+}
+
+void CZarnicDriverApp::LoadLanguageSection(const QString& section) {
+    texts_.load(platform_.ini, languageFile_, section);
+    AppendSignalAndSettingsItems(section);
+    for (int tool = 1; tool <= settings_.adjustToolCount; ++tool) {
+        AppendItem(calibrationTools_, section, QStringLiteral("adjust_0_%1").arg(tool), "定位");
+    }
+    settings_.pointModeSelect = ReadLanguageInt("PointModeSelect", 0);
+    for (int language = 0; language < settings_.languageCount; ++language) {
+        AppendItem(languageNames_, section, QStringLiteral("sLanguage_%1").arg(language), "");
+    }
+}
+
+void CZarnicDriverApp::RebuildFunctionLists() {
+    calibrationTools_.clear();
+    settingsItems_.clear();
+    signalItems_.clear();
+    settings_.adjustToolCount =
+        std::clamp(ReadLanguageInt("AdjustToolCount", 0), 0, kMaxAdjustTools);
+    const QString section = LanguageSection(settings_.languageSelect);
+    if (driverType_ == kIoDriverType) {
+        AppendSignalAndSettingsItems(section);
+        // The positions decide the menu command of each item: 4 points, 16 points, keys.
+        for (const int tool : {1, 5, 8}) {
+            AppendItem(calibrationTools_, section, QStringLiteral("adjust_0_%1").arg(tool), "定位");
+        }
+        return;
+    }
+    for (int tool = 0; tool < settings_.adjustToolCount; ++tool) {
+        AppendItem(calibrationTools_, section, QStringLiteral("adjust_%1").arg(tool), "定位");
+    }
+}
+
+void CZarnicDriverApp::StartToolWithLanguage(int language) {
+    if (language >= 0 && language < static_cast<int>(std::size(kToolLanguageOptions))) {
+        platform_.programs.start(QString::fromLatin1(kToolProgram),
+                                 {QString::fromLatin1(kToolLanguageOptions[language])});
+    }
+}
+
+bool CZarnicDriverApp::RefuseSecondInstance() {
+    if (platform_.instance.claim()) {
+        return false;
+    }
+    if (platform_.instance.markedWindowExists()) {
+        CMYDialogAbout notice(texts_);
+        platform_.dialogs.run(notice);
+    } else {
+        platform_.dialogs.showMessage(title_, texts_[DriverTexts::kRunningMessage],
+                                      Dialogs::Icon::kExclamation);
+    }
+    return true;
+}
+
+void CZarnicDriverApp::RunMainWindow() {
+    platform_.instance.markMainWindow();
+    QApplication::exec();
+    platform_.instance.unmarkMainWindow();
+}
+
+int CZarnicDriverApp::ReadLanguageInt(const char* key, int fallback) {
+    return platform_.ini.readInt(languageFile_, kSettingsSection, QString::fromLatin1(key),
+                                 fallback);
+}
+
+void CZarnicDriverApp::AppendItem(QStringList& list, const QString& section, const QString& key,
+                                  const char* fallback) {
+    const QString item =
+        platform_.ini.readString(languageFile_, section, key, QString::fromUtf8(fallback));
+    if (!item.isEmpty()) {
+        list << item;
+    }
+}
+
+void CZarnicDriverApp::AppendSignalAndSettingsItems(const QString& section) {
+    AppendItem(signalItems_, section, QStringLiteral("image_adjust_0"), "调节信号");
+    AppendItem(signalItems_, section, QStringLiteral("image_adjust_1"), "调节光轴");
+    AppendItem(settingsItems_, section, QStringLiteral("sysSetting_0"), "固件升级");
+    AppendItem(settingsItems_, section, QStringLiteral("sysSetting_1"), "系统设置");
+}

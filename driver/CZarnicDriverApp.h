@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "BannerImages.h"
+#include "DriverTexts.h"
+#include "platform/DriverPlatform.h"
+
+// The driver's settings from section "Language" of the language file.
+struct DriverSettings {
+    int languageCount = 0;
+    int languageSelect = 0;
+    int interfaceSelect = 0;
+    int adjustToolCount = 0;
+    int pointModeSelect = 0;
+};
+
+// The driver as a whole: start-up, the language file with the texts and menu lists it gives, the
+// banner pictures, one driver per session, and the orderly end.
+class CZarnicDriverApp {
+public:
+    static constexpr const char* kDataFolderName = "Lodrin";
+    static constexpr const char* kLanguageFileName = "ZarnicDriver_language.ini";
+    static constexpr const char* kToolProgram = "corvane";
+    // Type of the device driver object that talks to the frame; it gets the fixed menu lists.
+    static constexpr int kIoDriverType = 4446;
+    // Counts from the language file are kept to what the menu's identifier ranges can hold, so
+    // that a damaged file cannot keep the driver reading for minutes.
+    static constexpr int kMaxLanguages = 100;
+    static constexpr int kMaxAdjustTools = 100;
+
+    explicit CZarnicDriverApp(DriverPlatform platform);
+
+    // Start-up, then the main window until the driver is asked to end. Always false: there is
+    // nothing left to run afterwards, whether the driver ran or ended early as a second start.
+    bool InitInstance();
+    int ExitInstance();
+    // selection -1: the start-up load, with the language stored in the file, which is also
+    // passed on to the setting tool. Any other value: switch to that language and store it.
+    void LoadLanguage(int selection);
+    // Rebuilds the calibration, signal and settings items for the device driver in use.
+    void RebuildFunctionLists();
+
+    // Type of the running device driver object; 0 while there is none.
+    void SetDriverType(int type) { driverType_ = type; }
+
+    const DriverTexts& texts() const { return texts_; }
+    const DriverSettings& settings() const { return settings_; }
+    const QStringList& languageNames() const { return languageNames_; }
+    const QStringList& calibrationTools() const { return calibrationTools_; }
+    const QStringList& signalItems() const { return signalItems_; }
+    const QStringList& settingsItems() const { return settingsItems_; }
+    const BannerImages& banners() const { return banners_; }
+    const QString& languageFile() const { return languageFile_; }
+    const QString& programFolder() const { return programFolder_; }
+    // The title of the driver's message boxes.
+    const QString& title() const { return title_; }
+
+private:
+    void EnterDataFolder();
+    // The first start takes the language file shipped beside the program.
+    void CopyShippedLanguageFile();
+    void StartToolWithLanguage(int language);
+    void LoadLanguageSection(const QString& section);
+    // True when another driver runs; the user is told so.
+    bool RefuseSecondInstance();
+    void RunMainWindow();
+    int ReadLanguageInt(const char* key, int fallback);
+    // Appends the value (or the fallback for a missing key) unless it is empty.
+    void AppendItem(QStringList& list, const QString& section, const QString& key,
+                    const char* fallback);
+    void AppendSignalAndSettingsItems(const QString& section);
+
+    DriverPlatform platform_;
+    DriverTexts texts_;
+    DriverSettings settings_;
+    QStringList languageNames_;
+    QStringList calibrationTools_;
+    QStringList signalItems_;
+    QStringList settingsItems_;
+    BannerImages banners_;
+    QString dataFolder_;
+    QString programFolder_;
+    QString languageFile_;
+    QString title_;
+    int driverType_ = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ProgramStarter.h"
+
+// Looks for the program in the driver's own folder first, then on PATH, and starts it detached
+// with its arguments handed over as they are: no shell sees them.
+class LinuxProgramStarter : public ProgramStarter {
+public:
+    explicit LinuxProgramStarter(QString programFolder);
+    bool start(const QString& program, const QStringList& arguments) override;
+
+private:
+    QString programFolder_;
+};

@@ -1,0 +1,5 @@
+#include "QtImageDecoder.h"
+
+QImage QtImageDecoder::decodePng(const QString& path) {
+    return QImage(path, "PNG");
+}

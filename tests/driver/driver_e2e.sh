@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The real zarnicdriver in its own processes on a private session bus: one driver per session,
+# a killed driver that does not block the next, the end on SIGTERM, and the start-up language
+# reaching the real setting tool beside the driver.
+# Arguments: zarnicdriver binary, corvane binary.
+set -euo pipefail
+driver_bin=$(realpath "$1")
+corvane_bin=$(realpath "$2")
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+bus_name=org.lodrin.ZarnicDriver
+
+work=$(mktemp -d)
+bus_pid=
+running=()
+cleanup() {
+    for pid in "${running[@]}"; do
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Polls until the command succeeds; 60 s at most (sanitizer builds start slowly).
+wait_for() {
+    for _ in $(seq 1200); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    fail "gave up waiting for: $*"
+}
+
+export HOME=$work/home XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen ZARNICDRIVER_UI_REPORT=1
+export LSAN_OPTIONS=suppressions=$source_dir/tests/lsan.supp
+
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+export DBUS_SESSION_BUS_ADDRESS
+bus_pid=$(sed -n 2p <<<"$bus")
+
+bus_call() {
+    dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / \
+        "org.freedesktop.DBus.$1" "string:$bus_name" 2>/dev/null
+}
+name_owned() { [ "$(bus_call NameHasOwner | tr -d ' ')" = "true" ]; }
+name_free() { ! name_owned; }
+owner_is() { [ "$(bus_call GetConnectionUnixProcessID | awk '{print $2}')" = "$1" ]; }
+
+# The driver and the setting tool share one program folder whose name a shell would misread;
+# a decoy "corvane" on PATH must not be the one started.
+program="$work/program dir \$(touch $work/injected); 'x"
+mkdir -p "$program" "$work/path"
+cp "$driver_bin" "$program/zarnicdriver"
+ln -s "$corvane_bin" "$program/corvane"
+sed 's/^LanguageSelect=0$/LanguageSelect=1/' "$source_dir/driver/resources/ZarnicDriver_language.ini" \
+    >"$program/ZarnicDriver_language.ini"
+printf '#!/bin/sh\ntouch "%s"\n' "$work/decoy-ran" >"$work/path/corvane"
+chmod +x "$work/path/corvane"
+export PATH=$work/path:$PATH
+driver=$program/zarnicdriver
+
+corvane_data=$XDG_DATA_HOME/Corvane
+mkdir -p "$corvane_data"
+printf '\x00\x42\x03\x04\x05\x06\x07\x08\x09\x0a' >"$corvane_data/Corvane.bat"
+language_byte_is() { [ "$(od -An -tx1 -N1 "$corvane_data/Corvane.bat" | tr -d ' ')" = "$1" ]; }
+
+echo "== first start: marks itself and passes language 1 to the setting tool beside it"
+"$driver" >"$work/first.out" 2>"$work/first.err" &
+first=$!
+running+=("$first")
+wait_for owner_is "$first"
+wait_for language_byte_is 01
+[ "$(od -An -tx1 "$corvane_data/Corvane.bat" | tr -d ' \n')" = "0142030405060708090a" ] ||
+    fail "Corvane.bat: $(od -An -tx1 "$corvane_data/Corvane.bat")"
+[ ! -e "$work/decoy-ran" ] || fail "the corvane on PATH was started, not the one beside the driver"
+[ ! -e "$work/injected" ] || fail "a shell read the program folder's name"
+cmp -s "$program/ZarnicDriver_language.ini" "$XDG_DATA_HOME/Lodrin/ZarnicDriver_language.ini" ||
+    fail "the shipped language file was not copied into the data folder"
+[ ! -s "$work/first.out" ] || fail "first start showed: $(cat "$work/first.out")"
+
+echo "== second start: the notice, then it ends; the first keeps running"
+out=$(timeout 60 "$driver" 2>"$work/second.err") || fail "second start: exit $? $(tail -3 "$work/second.err")"
+[ "$out" = 'dialog: CMYDialogAbout "Whiteboard driver" The whiteboard driver is running!' ] ||
+    fail "second start showed: $out"
+kill -0 "$first" || fail "the first driver ended"
+owner_is "$first" || fail "the first driver lost its mark"
+
+echo "== a driver killed with SIGKILL does not block the next start"
+kill -9 "$first"
+wait "$first" 2>/dev/null || true
+"$driver" >"$work/third.out" 2>"$work/third.err" &
+third=$!
+running+=("$third")
+wait_for owner_is "$third"
+[ ! -s "$work/third.out" ] || fail "third start showed: $(cat "$work/third.out")"
+
+echo "== SIGTERM ends the driver cleanly and gives its mark back"
+kill -TERM "$third"
+rc=0
+wait "$third" || rc=$?
+[ $rc -eq 0 ] || fail "exit $rc after SIGTERM: $(tail -3 "$work/third.err")"
+wait_for name_free
+
+echo "== another process holds the claim but has no window yet: the running message"
+exec 9>"$XDG_RUNTIME_DIR/zarnicdriver.lock"
+flock -n 9 || fail "could not take the lock"
+out=$(timeout 60 "$driver" 2>"$work/fourth.err") || fail "fourth start: exit $?"
+exec 9>&-
+[ "$out" = 'message: "Whiteboard driver" The whiteboard driver is running!' ] ||
+    fail "fourth start showed: $out"
+name_free || fail "a refused start marked itself"
+echo "zarnicdriver end to end: ok"
