@@ -32,7 +32,7 @@ xvfb_stop() {
     fi
     return 0
 }
-trap 'framesim_stop; xvfb_stop; rm -rf "$work"' EXIT
+trap 'corvane_kill; framesim_stop; xvfb_stop; rm -rf "$work"' EXIT
 
 # A private X server with one screen of W x H pixels.
 xvfb_start() {
@@ -52,11 +52,19 @@ record_bytes() {
     od -An -v -tx1 -w1 -j $((12 + record_address)) -N $record_size "$flash" | tr -d ' '
 }
 
-# Overwrites the record in the stopped frame's flash: "FICA", the factory's sensor values (the
-# frame powers on with them), and a distinct byte at every other offset.
+# Distinct bytes at record offsets FIRST to LAST of the stopped frame's flash.
+distinct_bytes() {
+    LC_ALL=C awk -v first="$1" -v last="$2" \
+        'BEGIN {for (i = first; i <= last; i++) printf "%c", (i * 37 + 11) % 251}' |
+        dd of="$flash" bs=1 seek=$((12 + record_address + $1)) conv=notrunc status=none
+}
+
+# A distinct byte at every offset of the record but the tag and what the frame powers on with
+# (each sensor's signal values and the band rows it detects in), which keep the factory's.
 fill_record_with_distinct_bytes() {
-    LC_ALL=C awk -v size=$record_size 'BEGIN {for (i = 12; i < size; i++) printf "%c", (i * 37 + 11) % 251}' |
-        dd of="$flash" bs=1 seek=$((12 + record_address + 12)) conv=notrunc status=none
+    distinct_bytes 12 24
+    distinct_bytes 45 57
+    distinct_bytes 78 $((record_size - 1))
 }
 
 # Offsets (first, end) of the record that differ between two dumps.
@@ -71,27 +79,6 @@ changed_ranges() {
 # Requests to the frame as command and first argument byte, in order.
 requests() {
     awk '$3 == "in" {printf "%s ", substr($4, 3, 4)}' "$work/traffic.log"
-}
-
-# Starts corvane in the background with a job option and UI script steps (none: it only
-# reports what it shows).
-start_corvane() {
-    local steps=$1 script=
-    shift
-    if [ -n "$steps" ]; then
-        script=$work/script.txt
-        printf '%s\n' "$steps" >"$script"
-    fi
-    : >"$work/report"
-    CORVANE_UI_SCRIPT=$script CORVANE_UI_REPORT=1 with_frame timeout 120 "$corvane" "$@" \
-        >"$work/report" 2>"$work/stderr" &
-    tool=$!
-}
-
-finish_corvane() {
-    local rc=0
-    wait "$tool" || rc=$?
-    [ $rc -eq 0 ] || fail "corvane exit $rc: $(tail -5 "$work/report") $(tail -5 "$work/stderr")"
 }
 
 frame_option() {
@@ -137,11 +124,11 @@ sixteen)
     framesim_start $(frame_option) --traffic "$work/traffic.log"
     start_corvane "" -16adjust
     started=$(date +%s)
-    finger_robot "$work/report" "$tool"
+    finger_robot "$work/stdout" "$corvane_pid"
     finish_corvane
     echo "calibration run: $(($(date +%s) - started)) s"
-    grep -q '^shown: CalibrationWin' "$work/report" || fail "no calibration window: $(cat "$work/report")"
-    [ "$(grep -c '^target: [0-9]' "$work/report")" -eq 16 ] || fail "not 16 targets: $(cat "$work/report")"
+    grep -q '^shown: CalibrationWin' "$work/stdout" || fail "no calibration window: $(cat "$work/stdout")"
+    [ "$(grep -c '^target: [0-9]' "$work/stdout")" -eq 16 ] || fail "not 16 targets: $(cat "$work/stdout")"
     req=$(requests)
     [[ $req == 0533\ 0d00\ * ]] || fail "the run did not start with 0533 0d00: ${req:0:60}"
     # Erased, written and read back; the verified store gives the frame back, then the launcher.
@@ -175,7 +162,7 @@ escape)
     framesim_start --traffic "$work/traffic.log"
     start_corvane "wait-file $work/go
 key Escape" -16adjust
-    finger_robot "$work/report" "$tool" 3
+    finger_robot "$work/stdout" "$corvane_pid" 3
     touch "$work/go"
     finish_corvane
     framesim_stop
@@ -191,10 +178,10 @@ four)
     record_bytes >"$work/before"
     framesim_start --traffic "$work/traffic.log"
     start_corvane "" -4adjust
-    finger_robot "$work/report" "$tool"
+    finger_robot "$work/stdout" "$corvane_pid"
     finish_corvane
     framesim_stop
-    targets=$(grep '^target: ' "$work/report" | paste -sd ' ')
+    targets=$(grep '^target: ' "$work/stdout" | paste -sd ' ')
     [ "$targets" = "target: 0 145 73 target: 1 145 1006 target: 2 1775 73 target: 3 1775 1006 target: none" ] ||
         fail "targets: $targets"
     record_bytes >"$work/after"
@@ -219,10 +206,10 @@ boundary)
     record_bytes >"$work/before"
     framesim_start --traffic "$work/traffic.log"
     start_corvane "" -setaxis
-    finger_robot "$work/report" "$tool"
+    finger_robot "$work/stdout" "$corvane_pid"
     finish_corvane
     framesim_stop
-    grep -q '^shown: AdjustBoundaryWin' "$work/report" || fail "no boundary window"
+    grep -q '^shown: AdjustBoundaryWin' "$work/stdout" || fail "no boundary window"
     record_bytes >"$work/after"
     changed=$(changed_ranges "$work/before" "$work/after")
     for range in $changed; do
@@ -249,7 +236,7 @@ unplug)
     record_bytes >"$work/before"
     framesim_start
     start_corvane "accept-messages" -16adjust
-    finger_robot "$work/report" "$tool" 2
+    finger_robot "$work/stdout" "$corvane_pid" 2
     framesim_ctl unplug
     finish_corvane
     framesim_stop
@@ -267,17 +254,16 @@ fulltool)
         'click OK' 'expect Calibration complete.' 'click Adjust Boundary' 'expect Disconnect' \
         'key Escape')"
     # The point dialog closed without OK: the frame taken and given back, no window.
-    until [ "$(grep -c '^shown: GetCalibrationNumWin' "$work/report")" -ge 1 ] &&
-        [[ $(requests) == *0533\ 0511\  ]]; do
-        kill -0 "$tool" 2>/dev/null || fail "corvane ended: $(cat "$work/report") $(tail -5 "$work/stderr")"
-        sleep 0.05
-    done
+    dialog_closed() {
+        grep -q '^shown: GetCalibrationNumWin' "$work/stdout" && [[ $(requests) == *0533\ 0511\  ]]
+    }
+    wait_until "the point dialog closed and the frame given back" dialog_closed
     touch "$work/go"
-    finger_robot "$work/report" "$tool"
+    finger_robot "$work/stdout" "$corvane_pid"
     finish_corvane
     framesim_stop
-    [ "$(grep -c '^shown: CalibrationWin' "$work/report")" -eq 1 ] || fail "calibration windows: $(cat "$work/report")"
-    grep -q '^shown: AdjustBoundaryWin' "$work/report" || fail "no boundary window"
+    [ "$(grep -c '^shown: CalibrationWin' "$work/stdout")" -eq 1 ] || fail "calibration windows: $(cat "$work/stdout")"
+    grep -q '^shown: AdjustBoundaryWin' "$work/stdout" || fail "no boundary window"
     record_bytes >"$work/after"
     for range in $(changed_ranges "$work/before" "$work/after"); do
         first=${range%-*}
