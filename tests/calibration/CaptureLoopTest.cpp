@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "AdjustBoundaryThread.h"
 #include "CalibrationState.h"
 #include "CalibrationThread.h"
 #include "DeviceConfig.h"
 #include "InProcessFrame.h"
 #include "LensTable.h"
 #include "PointCaptureThread.h"
+#include "SignalSettings.h"
 #include "TouchSample.h"
 
 namespace {
@@ -163,7 +166,9 @@ std::vector<std::string> Requests(const framesim::FrameModel& frame) {
 }
 
 struct FinishFixture : ::testing::Test {
-    void SetUp() override {
+    void SetUp() override { prepare(); }
+    // A record of distinct bytes in the frame, and a sample of every grid target.
+    void prepare() {
         ASSERT_TRUE(f.opened);
         const std::vector<std::uint8_t> record = DistinctRecord();
         f.frame.flash().erase(kConfigRecordAddress, kFlashEraseUnit);
@@ -198,11 +203,71 @@ TEST_F(FinishFixture, StoresTheModelAndOnlyItsBlocksThenGivesTheFrameBack) {
         3.0);
 }
 
-TEST_F(FinishFixture, AStoreTheFrameRefusesIsNoSuccessAndKeepsTheFrame) {
-    f.frame.faults().refusedCommands = 1000;
-    EXPECT_FALSE(thread.finishHere());
-    for (const std::string& request : Requests(f.frame)) {
-        EXPECT_NE(request.substr(0, 2), "05") << "the frame was given back after a failed store";
+// A failure on the way to the frame is no success: nothing is reported as stored and the
+// frame is not given back (the window does that when it closes).
+TEST_F(FinishFixture, AFailedReadOrStoreIsNoSuccess) {
+    struct Case {
+        const char* what;
+        std::uint8_t command;  // the request that is refused from its nth on
+        int nth;
+        bool erased;  // whether the store began
+    };
+    const Case cases[] = {
+        {"a record that cannot be read whole is not stored", 10, 7, false},
+        {"a record write the frame refuses", 11, 3, true},
+    };
+    for (const Case& c : cases) {
+        prepare();
+        framesim::FrameModel& frame = f.frame;
+        frame.armTrigger(c.command, c.nth, [&frame] { frame.faults().refusedCommands = 1000; });
+        EXPECT_FALSE(thread.finishHere()) << c.what;
+        bool erased = false;
+        for (const std::string& request : Requests(frame)) {
+            erased = erased || request.substr(0, 2) == "0c";
+            EXPECT_NE(request.substr(0, 2), "05") << c.what << ": the frame was given back";
+        }
+        EXPECT_EQ(erased, c.erased) << c.what;
+        frame.faults() = framesim::FaultPlan{};
+    }
+}
+
+// The boundary worker's finish stores the four columns and nothing else, and the live display
+// takes them only once the frame holds them.
+class BoundaryFinish : public AdjustBoundaryThread {
+public:
+    BoundaryFinish() : AdjustBoundaryThread(nullptr) {}
+    bool finishHere() { return finish(); }
+};
+
+TEST(BoundaryFinish, StoresTheColumnsOnlyWhenTheRecordWasReadWhole) {
+    for (const bool readFails : {false, true}) {
+        InProcessFrame f;
+        const std::vector<std::uint8_t> record = DistinctRecord();
+        f.frame.flash().erase(kConfigRecordAddress, kFlashEraseUnit);
+        f.frame.flash().program(kConfigRecordAddress, record.data(), record.size());
+        leftCaptures = {};
+        rightCaptures = {};  // no objects: the columns keep their start values 0 and 639
+        signalSettings.clear();
+        framesim::FrameModel& frame = f.frame;
+        if (readFails) {  // one piece of the read, nothing after it
+            frame.armTrigger(10, 9, [&frame] { frame.faults().refusedCommands = 1; });
+        }
+        BoundaryFinish thread;
+        EXPECT_EQ(thread.finishHere(), !readFails);
+        std::vector<std::uint8_t> expected = record;
+        if (!readFails) {
+            for (const int at : {14, 47}) {  // the end columns become 639
+                expected[at] = 639 & 0xFF;
+                expected[at + 1] = 639 >> 8;
+            }
+            for (const int at : {12, 45}) {  // the start columns 0
+                expected[at] = expected[at + 1] = 0;
+            }
+        }
+        EXPECT_EQ(frame.configRecord(), expected) << readFails;
+        EXPECT_EQ(signalSettings.get(0).columnEnd, readFails ? 0 : 639) << readFails;
+        const std::vector<std::string> requests = Requests(frame);
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), "0c00"), readFails ? 0 : 1);
     }
 }
 
