@@ -106,11 +106,22 @@ bool SetValue(const QString& name, int value) {
 
 }  // namespace
 
+bool UiScript::Reporting() {
+    return !qEnvironmentVariableIsEmpty("CORVANE_UI_SCRIPT") ||
+           !qEnvironmentVariableIsEmpty("CORVANE_UI_REPORT");
+}
+
+void UiScript::Report(const QString& line) {
+    if (Reporting()) {
+        Say(line);
+    }
+}
+
 void UiScript::StartFromEnvironment() {
-    const QString path = qEnvironmentVariable("CORVANE_UI_SCRIPT");
-    if (path.isEmpty() && qEnvironmentVariableIsEmpty("CORVANE_UI_REPORT")) {
+    if (!Reporting()) {
         return;
     }
+    const QString path = qEnvironmentVariable("CORVANE_UI_SCRIPT");
     new UiScript(path.isEmpty() ? QStringList() : ReadSteps(path), !path.isEmpty());
 }
 
@@ -127,6 +138,9 @@ UiScript::UiScript(QStringList steps, bool runSteps) : QObject(qApp), steps_(std
 void UiScript::tick() {
     ++tickCount_;
     reportNewWindows();
+    if (acceptMessages_) {
+        acceptMessage();
+    }
     if (steps_.isEmpty()) {
         return;
     }
@@ -167,6 +181,15 @@ QWidget* UiScript::visibleWindow(const QString& className) const {
     return nullptr;
 }
 
+bool UiScript::acceptMessage() {
+    auto* box = qobject_cast<QMessageBox*>(visibleWindow("QMessageBox"));
+    if (box == nullptr || box->buttons().isEmpty()) {
+        return false;
+    }
+    box->buttons().first()->click();
+    return true;
+}
+
 bool UiScript::perform(const QString& step) {
     const QString verb = step.section(' ', 0, 0);
     const QString argument = step.section(' ', 1);
@@ -180,8 +203,8 @@ bool UiScript::perform(const QString& step) {
         for (QWidget* widget : VisibleWidgets()) {
             auto* button = qobject_cast<QAbstractButton*>(widget);
             if (button != nullptr && button->isEnabled() && button->text() == argument) {
-                // Queued: a click that opens a modal window (a file dialog) runs its own event
-                // loop, in which the script must keep going.
+                // From the event loop, not from within this step: a button may open a modal
+                // dialog, whose loop runs the next steps.
                 QTimer::singleShot(0, button, &QAbstractButton::click);
                 return true;
             }
@@ -197,11 +220,10 @@ bool UiScript::perform(const QString& step) {
         return true;
     }
     if (verb == "accept-message") {
-        auto* box = qobject_cast<QMessageBox*>(visibleWindow("QMessageBox"));
-        if (box == nullptr || box->buttons().isEmpty()) {
-            return false;
-        }
-        box->buttons().first()->click();
+        return acceptMessage();
+    }
+    if (verb == "accept-messages") {
+        acceptMessages_ = true;
         return true;
     }
     if (verb == "type") {
@@ -218,7 +240,11 @@ bool UiScript::perform(const QString& step) {
         return false;
     }
     if (verb == "key") {
-        QWidget* target = QApplication::activeWindow();
+        // A modal window takes the keys, as it would from the keyboard.
+        QWidget* target = QApplication::activeModalWidget();
+        if (target == nullptr) {
+            target = QApplication::activeWindow();
+        }
         if (target == nullptr) {
             const QWidgetList windows = QApplication::topLevelWidgets();
             for (QWidget* widget : windows) {

@@ -12,6 +12,8 @@ class QWidget;
 //   shown: <class> "<title>"      message: <text>
 // Script steps, one a line ('#' starts a comment); each waits up to 10 s for its target:
 //   click <button text>      close <window class>      accept-message
+//   accept-messages          from now on every message box is accepted as it appears (for
+//                            a message that may or may not come, as after a lost frame)
 //   type <text>              key <F1|Escape|Return>    wait <ms>
 //   wait-file <path>         until the file exists (a test's go-ahead at the state it needs)
 //   grab <window class> <file.png>
@@ -26,6 +28,11 @@ public:
     // Starts the script named by CORVANE_UI_SCRIPT, if any; the window report runs either way
     // when CORVANE_UI_REPORT is set.
     static void StartFromEnvironment();
+    // Whether windows report what they show (a script runs, or CORVANE_UI_REPORT is set).
+    static bool Reporting();
+    // One line of that report, when reporting: job windows say what a user would look at
+    // (the target to touch now, whether the frame sees the touch).
+    static void Report(const QString& line);
 
 private:
     UiScript(QStringList steps, bool runSteps);
@@ -34,10 +41,13 @@ private:
     // True when the step is done; false to try again on the next tick.
     bool perform(const QString& step);
     QWidget* visibleWindow(const QString& className) const;
+    // Clicks the first button of a visible message box; false when none is up.
+    bool acceptMessage();
 
     QTimer timer_;
     QStringList steps_;
     int stepStartTick_ = 0;
     int tickCount_ = 0;
     QSet<QWidget*> reported_;
+    bool acceptMessages_ = false;
 };

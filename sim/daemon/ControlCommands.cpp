@@ -100,6 +100,7 @@ const std::vector<ControlCommands::Command>& ControlCommands::commands() {
          6, &ControlCommands::at},
         {"band", "band", 0, 0, &ControlCommands::band},
         {"traffic", "traffic [N]", 0, 1, &ControlCommands::traffic},
+        {"reported", "reported", 0, 0, &ControlCommands::reported},
         {"stop", "stop", 0, 0, &ControlCommands::stop},
     };
     return table;
@@ -167,8 +168,8 @@ std::string ControlCommands::statusText() const {
         text << " " << finger << " at " << pointText(point.x, point.y);
     }
     text << (frame_.fingers().empty() ? " none" : "") << "\n"
-         << "objects: left " << frame_.objects(0).size() << ", right " << frame_.objects(1).size()
-         << "\n"
+         << reportedText() << "objects: left " << frame_.objects(0).size() << ", right "
+         << frame_.objects(1).size() << "\n"
          << "keys touched:";
     for (const KeyId& key : frame_.keysTouched()) {
         text << " " << sideName(key.side) << " " << key.number;
@@ -188,6 +189,16 @@ std::string ControlCommands::statusText() const {
          << "armed: " << (frame_.armedTrigger().empty() ? "none" : frame_.armedTrigger()) << "\n"
          << "flash file: " << flashPath_ << "\n";
     return text.str();
+}
+
+std::string ControlCommands::reportedText() const {
+    std::string text = "reported:";
+    for (const auto& entry : frame_.fingers()) {
+        const std::optional<FingerPoint> point = frame_.reportedPoint(entry.first);
+        text += " " + std::to_string(entry.first) + " " +
+                (point ? "at " + pointText(point->x, point->y) : std::string("none"));
+    }
+    return text + (frame_.fingers().empty() ? " none" : "") + "\n";
 }
 
 ControlCommands::Prepared ControlCommands::status(const Words&) {
@@ -456,6 +467,11 @@ ControlCommands::Prepared ControlCommands::fault(const Words& args) {
             }};
     }
     return {"unknown kind " + args[0], nullptr};
+}
+
+// What the frame sends the computer for each finger now.
+ControlCommands::Prepared ControlCommands::reported(const Words&) {
+    return {{}, [this](Clock::time_point) { return ControlResult{true, reportedText()}; }};
 }
 
 // The last N reports in the traffic log's line format.

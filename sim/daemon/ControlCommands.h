@@ -73,12 +73,15 @@ private:
     Prepared at(const Words& args);
     Prepared band(const Words& args);
     Prepared traffic(const Words& args);
+    Prepared reported(const Words& args);
     Prepared stop(const Words& args);
 
     // Lets the finger go after `ms` milliseconds; 0 keeps it down.
     void releaseLater(int finger, long ms, Clock::time_point now);
     void demoStep(unsigned demoRun, Clock::time_point due);
     std::string statusText() const;
+    // "reported:" and, for each finger, the point the frame sends for it.
+    std::string reportedText() const;
 
     FrameModel& frame_;
     std::string flashPath_;

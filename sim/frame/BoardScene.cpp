@@ -35,6 +35,21 @@ std::vector<FingerShadow> BoardScene::shadows(int sensor) const {
     return result;
 }
 
+std::optional<FingerCentres> BoardScene::fingerCentres(int finger) const {
+    const auto found = fingers_.find(finger);
+    if (found == fingers_.end()) {
+        return std::nullopt;
+    }
+    const FingerPoint& point = found->second;
+    const auto left = cameras_[0].look(point.x, point.y);
+    const auto right = cameras_[1].look(point.x, point.y);
+    if (!left || !right) {
+        return std::nullopt;
+    }
+    return FingerCentres{static_cast<std::uint16_t>(std::lround(left->centre)),
+                         static_cast<std::uint16_t>(std::lround(right->centre))};
+}
+
 std::vector<SensorObject> BoardScene::objects(int sensor, std::uint16_t lineStart,
                                               std::uint8_t exposure,
                                               const BandWindows& windows) const {

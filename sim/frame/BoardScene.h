@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "CameraView.h"
@@ -24,6 +25,12 @@ struct FingerPoint {
     double y;
 };
 
+// The centre each sensor reports for one finger on its own, in whole half pixels.
+struct FingerCentres {
+    std::uint16_t left;
+    std::uint16_t right;
+};
+
 // The fingers on the board and what each sensor makes of them.
 class BoardScene {
 public:
@@ -38,6 +45,8 @@ public:
     void release(int finger);
     void releaseAll();
     const std::map<int, FingerPoint>& fingers() const { return fingers_; }
+    // None when the finger is not on the board or a camera does not see it.
+    std::optional<FingerCentres> fingerCentres(int finger) const;
 
     // The objects a sensor with this line start, exposure and detection windows sees, in
     // centre order; fingers whose shadows overlap on its line are one object to it.

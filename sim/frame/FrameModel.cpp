@@ -4,6 +4,7 @@
 
 #include "FactoryContent.h"
 #include "ReportBytes.h"
+#include "ReportedPoint.h"
 
 namespace framesim {
 
@@ -96,6 +97,14 @@ std::vector<std::uint8_t> FrameModel::configRecord() const {
     std::vector<std::uint8_t> bytes(kRecordSize);
     flash_.read(kRecordAddress, bytes.data(), bytes.size());
     return bytes;
+}
+
+std::optional<FingerPoint> FrameModel::reportedPoint(int finger) const {
+    const std::optional<FingerCentres> centres = scene_.fingerCentres(finger);
+    if (!centres) {
+        return std::nullopt;
+    }
+    return framesim::reportedPoint(configRecord().data(), *centres);
 }
 
 void FrameModel::powerOn() {

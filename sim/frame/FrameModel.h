@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,9 @@ public:
     void release(int finger);
     void releaseAll();
     const std::map<int, FingerPoint>& fingers() const { return scene_.fingers(); }
+    // The screen point the frame sends the computer for a finger, by the camera model in its
+    // configuration record; none without a model, or when a camera does not see the finger.
+    std::optional<FingerPoint> reportedPoint(int finger) const;
     // What a sensor reports now, in centre order; more than five are cut at five in a sample.
     const std::vector<SensorObject>& objects(int sensor) const { return objects_.at(sensor); }
     // The edge keys the frame finds touched now (none in the tool's work mode).

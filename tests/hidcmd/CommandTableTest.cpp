@@ -86,10 +86,10 @@ std::vector<CommandCase> Cases() {
          [](Outputs& out) {
              std::uint32_t words[kTouchWordCount];
              std::memcpy(words, out.bytes.data(), sizeof words);
-             HidReadTouchPositions(words);
+             const HidResult result = HidReadTouchPositions(words);
              // The words are little-endian on the wire; this test runs on a little-endian host.
              std::memcpy(out.bytes.data(), words, sizeof words);
-             return std::nullopt;
+             return result;
          }},
         {"Exposure",
          false,

@@ -12,7 +12,8 @@
 #   corvane_setup CORVANE             offscreen corvane with its data folder in $data
 #   run_corvane STEPS ARGS...         runs it with a UI script (steps one a line) against the
 #                                     daemon; its report in $out, and it must exit 0
-#   start_corvane STEPS ARGS...       the same in the background ($corvane_pid) ...
+#   start_corvane STEPS ARGS...       the same in the background ($corvane_pid; its report
+#                                     grows in $work/stdout; with no steps it only reports) ...
 #   finish_corvane                    ... and waits for it to end; $out, exit 0 as above
 #   wait_until WHAT COMMAND...        polls until COMMAND succeeds; fails naming WHAT after 30 s
 #                                     or when a started corvane ends before
@@ -92,10 +93,13 @@ run_corvane() {
 }
 
 start_corvane() {
-    local steps=$1
+    local steps=$1 script=''
     shift
-    printf '%s\n' "$steps" >"$work/script.txt"
-    CORVANE_UI_SCRIPT=$work/script.txt with_frame timeout 90 "$corvane" "$@" \
+    if [ -n "$steps" ]; then
+        script=$work/script.txt
+        printf '%s\n' "$steps" >"$script"
+    fi
+    CORVANE_UI_SCRIPT=$script CORVANE_UI_REPORT=1 with_frame timeout 90 "$corvane" "$@" \
         >"$work/stdout" 2>"$work/stderr" &
     corvane_pid=$!
 }

@@ -57,6 +57,8 @@ TEST(ControlCommands, SetsFaultsAndRefusesWhatItCannotParse) {
         {"keyreport 1 2 3", false},
         {"demo maybe", false},
         {"traffic 0", false},
+        {"reported", true},
+        {"reported 1", false},
         {"script /nonexistent/script", false},
         {"at 11 3 unplug", true},
         {"at 11 3 fault refuse 1000", true},
@@ -103,6 +105,16 @@ TEST(ControlCommands, UnplugPlugStatusAndStop) {
     EXPECT_FALSE(control.stopRequested());
     EXPECT_TRUE(control.run("stop", 2).ok);
     EXPECT_TRUE(control.stopRequested());
+}
+
+TEST(ControlCommands, ReportedPointOfEachFinger) {
+    FrameModel frame;  // the factory record holds no camera model
+    ControlCommands control(frame, "flash.bin");
+    EXPECT_EQ(control.run("reported", 1).text, "reported: none\n");
+    control.run("touch 100 200", 1);
+    control.run("touch 900 500 3", 1);
+    EXPECT_EQ(control.run("reported", 1).text, "reported: 1 none 3 none\n");
+    EXPECT_NE(control.run("status", 1).text.find("reported: 1 none 3 none\n"), std::string::npos);
 }
 
 // The commands that take time leave their later parts on the timeline.

@@ -242,18 +242,20 @@ void HidResetCapture() {
     Run(request);
 }
 
-void HidReadTouchPositions(std::uint32_t (&words)[kTouchWordCount]) {
+HidResult HidReadTouchPositions(std::uint32_t (&words)[kTouchWordCount]) {
     HidRequest request(CmdTouchPositions);
     request.put8(2, 0);
     unsigned char reply[kHidReportSize] = {};
-    if (Run(request, reply) != HidOk) {
-        return;
+    const HidResult result = Run(request, reply);
+    if (result != HidOk) {
+        return result;
     }
     for (int i = 0; i < kTouchWordCount; ++i) {
         const unsigned char* word = reply + kReplyDataOffset + 4 * i;
         words[i] = std::uint32_t(word[0]) | std::uint32_t(word[1]) << 8 |
                    std::uint32_t(word[2]) << 16 | std::uint32_t(word[3]) << 24;
     }
+    return HidOk;
 }
 
 HidResult HidReadExposure(int sensor, int first, int second, std::uint8_t& exposure,

@@ -47,8 +47,8 @@ HidResult HidEraseMemory(std::uint32_t address, std::uint32_t length);
 // 13: resets the frame's touch capture; the outcome is not reported.
 void HidResetCapture();
 // 14: the touch positions of both sensors as 13 little-endian 32-bit words; words keep their
-// values when the exchange fails.
-void HidReadTouchPositions(std::uint32_t (&words)[kTouchWordCount]);
+// values when the exchange fails, and the result says so: a failed sample is no touch.
+HidResult HidReadTouchPositions(std::uint32_t (&words)[kTouchWordCount]);
 // 16: exposure probe of a sensor; replies with the exposure and a second byte.
 HidResult HidReadExposure(int sensor, int first, int second, std::uint8_t& exposure,
                           std::uint8_t& exposureExtra);

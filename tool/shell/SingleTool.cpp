@@ -6,13 +6,18 @@
 #include <QPainter>
 #include <thread>
 
+#include "AdjustBoundaryWin.h"
 #include "AdjustSignalWin.h"
+#include "CalibrationState.h"
+#include "CalibrationWin.h"
+#include "DeviceConfig.h"
 #include "GetDeviceConfigThreadSingle.h"
 #include "HidCmd.h"
 #include "HidCommands.h"
 #include "LanguageTexts.h"
 #include "ReopenJobWindow.h"
 #include "SystemSetWin.h"
+#include "TargetLayouts.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
 #include "UpdateWin.h"
@@ -127,6 +132,10 @@ void SingleTool::openJob() {
     const int job = toolSettings.m_subToolEnable;
     if (job == Job::Signal) {
         AdjustSignalButSlot();
+    } else if (job == Job::Boundary) {
+        AdjustBoundaryButSlot();
+    } else if (job >= Job::FirstCalibration && job <= Job::LastCalibration) {
+        CalibrateButSlot();
     } else if (job == Job::SystemSet) {
         SystemSetButSlot();
     } else {
@@ -153,6 +162,34 @@ void SingleTool::AdjustSignalButSlot() {
     PauseOneMillisecond();
     HidSetWorkMode(kWorkModeTool);
     connect(ReopenJobWindow(adjustSignalWin_, this), &AdjustSignalWin::sendToolData, this,
+            &SingleTool::recvData);
+}
+
+void SingleTool::AdjustBoundaryButSlot() {
+    PauseOneMillisecond();
+    HidSetWorkMode(kWorkModeTool);
+    connect(ReopenJobWindow(adjustBoundaryWin_, this), &AdjustBoundaryWin::sendData, this,
+            &SingleTool::recvData);
+}
+
+void SingleTool::CalibrateButSlot() {
+    PauseOneMillisecond();
+    HidSetWorkMode(kWorkModeTool);
+    const int job = toolSettings.m_subToolEnable;
+    if (job < Job::FirstCalibration || job > Job::LastCalibration) {
+        giveFrameBackAndFinish();
+        return;
+    }
+    calPointCount = std::uint8_t(kCalibrationPointCounts[job - Job::FirstCalibration]);
+    // Only the 16-point calibration makes the record; the others need one already there. A
+    // record that could not be read is no valid record.
+    if (calPointCount != kGridPointCount &&
+        !(ReadConfigRecord(configRecord) && IsConfigRecordValid(configRecord))) {
+        HidSetWorkMode(kWorkModeNormal);
+        finish(Text::NoValidRecord);
+        return;
+    }
+    connect(ReopenJobWindow(calibrationWin_, this), &CalibrationWin::sendData, this,
             &SingleTool::recvData);
 }
 

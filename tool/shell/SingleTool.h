@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <atomic>
 
+class AdjustBoundaryWin;
 class AdjustSignalWin;
+class CalibrationWin;
 class GetDeviceConfigThreadSingle;
 class QLabel;
 class SystemSetWin;
@@ -28,6 +30,8 @@ public:
 public slots:
     void recvData(int code);
     void AdjustSignalButSlot();
+    void AdjustBoundaryButSlot();
+    void CalibrateButSlot();
     void UpgradeButSlot();
     void SystemSetButSlot();
 
@@ -50,6 +54,8 @@ private:
     int screenHeight_;
     bool finishing_ = false;
     QPointer<AdjustSignalWin> adjustSignalWin_;
+    QPointer<AdjustBoundaryWin> adjustBoundaryWin_;
+    QPointer<CalibrationWin> calibrationWin_;
     QPointer<UpdateWin> updateWin_;
     QPointer<SystemSetWin> systemSetWin_;
 };

@@ -9,8 +9,12 @@
 #include <QTextEdit>
 #include <thread>
 
+#include "AdjustBoundaryWin.h"
+#include "CalibrationState.h"
+#include "CalibrationWin.h"
 #include "CheckDeviceThread.h"
 #include "DeviceConfig.h"
+#include "GetCalibrationNumWin.h"
 #include "GetImageThread.h"
 #include "HidCmd.h"
 #include "HidCommands.h"
@@ -442,19 +446,33 @@ void AdjustSignal::AdjustBoundaryButSlot() {
     }
     prepareJob(true);
     HidSetWorkMode(kWorkModeTool);
-    jobWindowMissing("AdjustBoundaryWin", true);
+    connect(ReopenJobWindow(adjustBoundaryWin_, this), &AdjustBoundaryWin::sendData, this,
+            &AdjustSignal::recvData);
 }
 
-// Until the point-count dialog exists no count is chosen, which is the dialog's cancel path.
 void AdjustSignal::CalibrateButSlot() {
     if (deviceType != DeviceReady) {
         return;
     }
     prepareJob(true);
+    ReopenJobWindow(pointDialog_, this);  // runs the point dialog modally
     HidSetWorkMode(kWorkModeTool);
-    qDebug("GetCalibrationNumWin has no window in this build");
-    HidSetWorkMode(kWorkModeNormal);
-    recvData(Code::JobEnded);
+    if (calPointCount == 0) {
+        HidSetWorkMode(kWorkModeNormal);
+        recvData(Code::JobEnded);
+        return;
+    }
+    // The 4- and 25-point calibrations need a record already there. A record that could not be
+    // read is no valid record.
+    if ((calPointCount == 4 || calPointCount == 25) &&
+        !(ReadConfigRecord(configRecord) && IsConfigRecordValid(configRecord))) {
+        HidSetWorkMode(kWorkModeNormal);
+        recvData(Code::JobEnded);
+        WarningBox(Text::NoValidRecord, this).exec();
+        return;
+    }
+    connect(ReopenJobWindow(calibrationWin_, this), &CalibrationWin::sendData, this,
+            &AdjustSignal::recvData);
 }
 
 void AdjustSignal::KeyCalibrateButSlot() {

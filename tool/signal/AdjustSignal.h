@@ -6,7 +6,10 @@
 
 #include "SignalWindow.h"
 
+class AdjustBoundaryWin;
+class CalibrationWin;
 class CheckDeviceThread;
+class GetCalibrationNumWin;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -98,6 +101,9 @@ private:
     QTextEdit* log_ = nullptr;
     QStringList languageNames_;
     QPointer<SystemSetWin> systemSetWin_;
+    QPointer<AdjustBoundaryWin> adjustBoundaryWin_;
+    QPointer<GetCalibrationNumWin> pointDialog_;
+    QPointer<CalibrationWin> calibrationWin_;
     QPointer<UpdateWin> updateWin_;
     bool shutDown_ = false;
 };

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+
+#include "CalibrationTypes.h"
+#include "TargetLayouts.h"
+
+class QLabel;
+
+// What the calibration window and the boundary window share: a full-screen white window over
+// a capture worker, a text label with the object counts, a hint picture beside the current
+// target, Escape to leave, Backspace to take the previous target again, and the report of the
+// run's end to the opener.
+class CaptureWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~CaptureWindow() override;
+
+signals:
+    // doneCode when the run completed, then 15 (alone when it did not).
+    void sendData(int code);
+
+public slots:
+    // From the worker: 0 a new sample, 1 the job is finished.
+    void recvSubData(int code);
+    // Stops the worker, closes the window and reports the end; runs once.
+    void ReturnSlot();
+
+protected:
+    struct Ending {
+        int doneCode;      // sent when the run completed
+        int pauseMs;       // between closing and the report
+        const char* note;  // debug line when the window closes, or nullptr
+    };
+    CaptureWindow(QWidget* parent, Qt::WindowFlags flags, const Ending& ending);
+
+    // Targets of the job that runs.
+    virtual int targetCount() const = 0;
+    // Where a finger touches target `index`.
+    virtual TargetPoint touchPoint(int index) const = 0;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    // The text label shows text 23 with the two object counts.
+    void showCounts();
+    void placeHint(const HintPlacement& placement);
+    void hideHints();
+    // A top-level window over the whole screen that stays on top, modal.
+    void showOverScreen();
+
+    int W;
+    int H;
+    QLabel* textLabel_;
+    QLabel* leftHintLabel_;
+    QLabel* rightHintLabel_;
+    QPixmap leftPicture_;
+    QPixmap rightPicture_;
+
+private:
+    // For unattended runs: says which target is current and whether the frame sees the touch,
+    // whenever either changes.
+    void reportProgress();
+
+    Ending ending_;
+    bool returned_ = false;
+    int reportedIndex_ = -1;
+    int reportedTouch_ = -1;
+};
