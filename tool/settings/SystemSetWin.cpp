@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "CellScale.h"
 #include "DeviceConfig.h"
 #include "HidCommands.h"
 #include "ToolCodes.h"
@@ -25,6 +26,9 @@ constexpr ChoiceLayout kChoices[] = {
     {"Android", SystemSettingsRecord::Android, 185},
 };
 
+constexpr int kChoiceHeight = 25;
+constexpr int kOkHeight = 30;
+
 }  // namespace
 
 SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
@@ -32,17 +36,23 @@ SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
     setMouseTracking(true);
     setWindowTitle(toolSettings.text(Text::SystemSet));
     setStyleSheet("QDialog{background-color:rgb(255,255,255);}");
+    QStringList labels;
+    for (const ChoiceLayout& layout : kChoices) {
+        labels.append(QString::fromLatin1(layout.label));
+    }
+    const CellScale scale = CellScale(this, labels, kChoiceHeight)
+                                .atLeast(CellScale(this, {toolSettings.text(Text::Ok)}, kOkHeight));
     for (const ChoiceLayout& layout : kChoices) {
         auto* button = new QRadioButton(QString::fromLatin1(layout.label), this);
-        button->setGeometry(60, layout.y, 120, 25);
+        button->setGeometry(scale(60, layout.y, 120, kChoiceHeight));
         choices_.push_back({button, layout.host});
     }
     checkStoredChoice();
 
     auto* ok = new QPushButton(toolSettings.text(Text::Ok), this);
-    ok->setGeometry(60, 230, 80, 30);
+    ok->setGeometry(scale(60, 230, 80, kOkHeight));
     connect(ok, &QPushButton::clicked, this, &SystemSetWin::checkChange);
-    resize(200, 270);
+    resize(scale(200), scale(270));
 
     if (toolSettings.m_subToolEnable != Job::SystemSet) {
         setWindowModality(Qt::ApplicationModal);
