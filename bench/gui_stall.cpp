@@ -75,6 +75,9 @@ void RunAt(int latencyMs) {
     WorkingFolder folder;
     InProcessFrame device;
     LanguageTexts::Load(toolSettings);
+    // As at the start of the program: nothing left from the run before.
+    signalSettings.clear();
+    frameReady = 0;
     AdjustSignal window;
     window.show();
     QTextEdit* log = window.findChild<QTextEdit*>();
@@ -90,9 +93,10 @@ void RunAt(int latencyMs) {
     QPushButton* connect = window.jobButton(AdjustSignal::ConnectButton);
     QSpinBox* lineStart = window.findChild<QSpinBox*>("LineStartR");
     const int recordLineStart = device.frame.sensor(SENSOR_RIGHT).lineStart;
-    // Connect ends with the first live image showing the record's settings.
-    const qint64 connectStall =
-        Measure(meter, connect, [&] { return lineStart->value() == recordLineStart; });
+    // Connect ends with the window usable again and live images showing the record's settings.
+    const qint64 connectStall = Measure(meter, connect, [&] {
+        return window.isEnabled() && imageRun == 1 && lineStart->value() == recordLineStart;
+    });
     // Save Data ends with the worker stopped after its store and the window usable again.
     const GetImageThread* worker = window.findChild<GetImageThread*>();
     const qint64 saveStall = Measure(meter, window.jobButton(AdjustSignal::SaveButton), [&] {

@@ -97,8 +97,9 @@ TEST_P(WindowLayoutTest, FullToolInBothLayouts) {
     ExpectFits("user layout", &window);
     window.recvData(Code::Unlocked);
     ExpectFits("service layout", &window);
-    window.jobButton(AdjustSignal::ConnectButton)->click();
-    ASSERT_EQ(displayOn, 1);
+    QPushButton* connect = window.jobButton(AdjustSignal::ConnectButton);
+    connect->click();
+    ASSERT_TRUE(WaitFor([&] { return connect->text() == toolSettings.text(Text::Disconnect); }));
     ExpectFits("service layout, connected", &window);
 }
 

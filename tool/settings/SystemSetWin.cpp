@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "BusyCursor.h"
 #include "CellScale.h"
 #include "DeviceConfig.h"
 #include "HidCommands.h"
@@ -62,6 +63,7 @@ SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
 
 void SystemSetWin::checkStoredChoice() {
     SystemSettingsRecord::Bytes bytes{};
+    const BusyCursor busy;
     HidSetWorkMode(kWorkModeTool);
     HidReadMemory(SystemSettingsRecord::kAddress, bytes.data(), SystemSettingsRecord::kSize);
     HidSetWorkMode(kWorkModeNormal);
@@ -88,12 +90,15 @@ SystemSettingsRecord::Host SystemSetWin::checkedHost() const {
 }
 
 void SystemSetWin::checkChange() {
-    HidSetWorkMode(kWorkModeTool);
-    HidEraseMemory(SystemSettingsRecord::kAddress, kFlashEraseUnit);
-    const SystemSettingsRecord record = SystemSettingsRecord::Fresh(checkedHost());
-    HidWriteMemory(SystemSettingsRecord::kAddress, record.bytes().data(),
-                   SystemSettingsRecord::kSize);
-    HidSetWorkMode(kWorkModeNormal);
+    {
+        const BusyCursor busy;
+        HidSetWorkMode(kWorkModeTool);
+        HidEraseMemory(SystemSettingsRecord::kAddress, kFlashEraseUnit);
+        const SystemSettingsRecord record = SystemSettingsRecord::Fresh(checkedHost());
+        HidWriteMemory(SystemSettingsRecord::kAddress, record.bytes().data(),
+                       SystemSettingsRecord::kSize);
+        HidSetWorkMode(kWorkModeNormal);
+    }
     close();
 }
 

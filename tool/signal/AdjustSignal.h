@@ -3,10 +3,13 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 #include "SignalWindow.h"
 
+class BusyCursor;
 class CheckDeviceThread;
+class ConfigRecordReader;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -53,6 +56,8 @@ public slots:
     void EnableButSlot();
     void SystemSetButSlot();
     void LanguageButSlot(int index);
+    // Connect goes on once the record has been read.
+    void RecordReadSlot(bool whole);
 
 protected:
     void frameLost() override;
@@ -90,6 +95,9 @@ private:
     void shutDown();
 
     CheckDeviceThread* monitor_;
+    ConfigRecordReader* recordReader_;
+    // Held while the window waits, disabled, for the record reader.
+    std::unique_ptr<BusyCursor> waiting_;
     QPushButton* minButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     QLabel* identityLabel_ = nullptr;

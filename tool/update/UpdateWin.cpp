@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "BusyCursor.h"
 #include "CellScale.h"
 #include "FirmwareImage.h"
 #include "HidCmd.h"
@@ -102,6 +103,8 @@ void UpdateWin::UpdateSlot() {
     }
     status_->clear();
     updateButton_->setEnabled(false);
+    // Until the worker takes over, this thread waits for the frame's restart.
+    const BusyCursor busy;
     HidSetWorkMode(kWorkModeTool);
     if (deviceType == DeviceReady) {
         updateExpectsLoss = 1;
