@@ -284,7 +284,11 @@ TEST_F(FullToolTest, ConnectWithoutAValidRecordKeepsTheFrameUntilPressedAgain) {
     QString message;
     acceptNextMessage(&message);
     connect->click();
+    // The record is read on a thread of its own while the window waits, disabled.
+    EXPECT_FALSE(window->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return !message.isEmpty(); }));
     EXPECT_EQ(message, toolSettings.text(24));
+    EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(connect->text(), "Disconnect");
     EXPECT_EQ(imageRun, 0);
     EXPECT_EQ(workModes(), std::vector<int>{0x33});
@@ -298,7 +302,8 @@ TEST_F(FullToolTest, ConnectShowsTheRecordAndStartsLiveImages) {
     window->show();
     QPushButton* connect = window->jobButton(AdjustSignal::ConnectButton);
     connect->click();
-    EXPECT_EQ(connect->text(), "Disconnect");
+    ASSERT_TRUE(WaitFor([&] { return connect->text() == "Disconnect"; }));
+    EXPECT_TRUE(window->isEnabled());
     const SignalSettings right = signalSettings.get(SENSOR_RIGHT);
     EXPECT_EQ(right.lineStart, frame.sensor(SENSOR_RIGHT).lineStart);
     EXPECT_EQ(right.columnEnd, 639);
@@ -314,6 +319,7 @@ TEST_F(FullToolTest, ConnectShowsTheRecordAndStartsLiveImages) {
 TEST_F(FullToolTest, AdjustingWhileConnectedKeepsTheFrameAndTheImages) {
     window->show();
     window->jobButton(AdjustSignal::ConnectButton)->click();
+    ASSERT_TRUE(WaitFor([this] { return imageRun == 1; }));
     window->jobButton(AdjustSignal::AdjustSignalButton)->click();
     EXPECT_TRUE(enabledJobs().isEmpty());
     ASSERT_TRUE(WaitFor([this] { return log->toPlainText().endsWith("Adjustsignal success."); }));

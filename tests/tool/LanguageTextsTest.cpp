@@ -85,4 +85,25 @@ TEST(LanguageTexts, PointSizeFollowsTheScreenWidth) {
     }
 }
 
+// The offscreen platform's own screen is 800 x 600; CORVANE_SCREEN replaces it only when it names
+// a whole size.
+TEST(LanguageTexts, OffscreenDesktopSizeComesFromTheEnvironment) {
+    struct Case {
+        const char* value;
+        int width, height, pointSize;
+    };
+    const Case cases[] = {
+        {"1280x800", 1280, 800, 13}, {"3840x2160", 3840, 2160, 16}, {"1024", 800, 600, 7},
+        {"0x768", 800, 600, 7},      {"axb", 800, 600, 7},          {"1024x768x24", 800, 600, 7},
+    };
+    for (const Case& c : cases) {
+        qputenv("CORVANE_SCREEN", c.value);
+        ToolSettings settings;
+        EXPECT_EQ(LanguageTexts::ScreenWidth(settings), c.width) << c.value;
+        EXPECT_EQ(LanguageTexts::ScreenHeight(), c.height) << c.value;
+        EXPECT_EQ(settings.m_font.pointSize(), c.pointSize) << c.value;
+    }
+    qunsetenv("CORVANE_SCREEN");
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "BusyCursor.h"
+#include "CellScale.h"
 #include "DeviceConfig.h"
 #include "HidCommands.h"
 #include "ToolCodes.h"
@@ -25,6 +27,9 @@ constexpr ChoiceLayout kChoices[] = {
     {"Android", SystemSettingsRecord::Android, 185},
 };
 
+constexpr int kChoiceHeight = 25;
+constexpr int kOkHeight = 30;
+
 }  // namespace
 
 SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
@@ -32,17 +37,23 @@ SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
     setMouseTracking(true);
     setWindowTitle(toolSettings.text(Text::SystemSet));
     setStyleSheet("QDialog{background-color:rgb(255,255,255);}");
+    QStringList labels;
+    for (const ChoiceLayout& layout : kChoices) {
+        labels.append(QString::fromLatin1(layout.label));
+    }
+    const CellScale scale = CellScale(this, labels, kChoiceHeight)
+                                .atLeast(CellScale(this, {toolSettings.text(Text::Ok)}, kOkHeight));
     for (const ChoiceLayout& layout : kChoices) {
         auto* button = new QRadioButton(QString::fromLatin1(layout.label), this);
-        button->setGeometry(60, layout.y, 120, 25);
+        button->setGeometry(scale(60, layout.y, 120, kChoiceHeight));
         choices_.push_back({button, layout.host});
     }
     checkStoredChoice();
 
     auto* ok = new QPushButton(toolSettings.text(Text::Ok), this);
-    ok->setGeometry(60, 230, 80, 30);
+    ok->setGeometry(scale(60, 230, 80, kOkHeight));
     connect(ok, &QPushButton::clicked, this, &SystemSetWin::checkChange);
-    resize(200, 270);
+    resize(scale(200), scale(270));
 
     if (toolSettings.m_subToolEnable != Job::SystemSet) {
         setWindowModality(Qt::ApplicationModal);
@@ -52,6 +63,7 @@ SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
 
 void SystemSetWin::checkStoredChoice() {
     SystemSettingsRecord::Bytes bytes{};
+    const BusyCursor busy;
     HidSetWorkMode(kWorkModeTool);
     HidReadMemory(SystemSettingsRecord::kAddress, bytes.data(), SystemSettingsRecord::kSize);
     HidSetWorkMode(kWorkModeNormal);
@@ -78,12 +90,15 @@ SystemSettingsRecord::Host SystemSetWin::checkedHost() const {
 }
 
 void SystemSetWin::checkChange() {
-    HidSetWorkMode(kWorkModeTool);
-    HidEraseMemory(SystemSettingsRecord::kAddress, kFlashEraseUnit);
-    const SystemSettingsRecord record = SystemSettingsRecord::Fresh(checkedHost());
-    HidWriteMemory(SystemSettingsRecord::kAddress, record.bytes().data(),
-                   SystemSettingsRecord::kSize);
-    HidSetWorkMode(kWorkModeNormal);
+    {
+        const BusyCursor busy;
+        HidSetWorkMode(kWorkModeTool);
+        HidEraseMemory(SystemSettingsRecord::kAddress, kFlashEraseUnit);
+        const SystemSettingsRecord record = SystemSettingsRecord::Fresh(checkedHost());
+        HidWriteMemory(SystemSettingsRecord::kAddress, record.bytes().data(),
+                       SystemSettingsRecord::kSize);
+        HidSetWorkMode(kWorkModeNormal);
+    }
     close();
 }
 

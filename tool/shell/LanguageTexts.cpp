@@ -84,9 +84,26 @@ void SetFontForScreen(ToolSettings& settings, int width) {
     settings.m_font = QFont(QString::fromLatin1(kFontFamily), PointSizeForWidth(width));
 }
 
-int DesktopWidth() {
+// The offscreen platform has no desktop of its own and always reports 800 x 600. There
+// CORVANE_SCREEN=WxH (for example 1280x800) chooses the desktop the windows are laid out for, so
+// that layouts can be checked and pictures taken for any screen without a display. On a real
+// display the variable is ignored: the tool always fits the screen it is on.
+QSize DesktopSize() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        const QStringList parts = QString::fromLocal8Bit(qgetenv("CORVANE_SCREEN")).split('x');
+        bool widthOk = false;
+        bool heightOk = false;
+        const QSize chosen(parts.value(0).toInt(&widthOk), parts.value(1).toInt(&heightOk));
+        if (parts.size() == 2 && widthOk && heightOk && !chosen.isEmpty()) {
+            return chosen;
+        }
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry().width() : 0;
+    return screen != nullptr ? screen->geometry().size() : QSize(0, 0);
+}
+
+int DesktopWidth() {
+    return DesktopSize().width();
 }
 
 }  // namespace
@@ -125,8 +142,7 @@ int ScreenWidth(ToolSettings& settings) {
 }
 
 int ScreenHeight() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry().height() : 0;
+    return DesktopSize().height();
 }
 
 QStringList LanguageNames() {

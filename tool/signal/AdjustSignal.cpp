@@ -12,7 +12,9 @@
 #include "AdjustBoundaryWin.h"
 #include "CalibrationState.h"
 #include "CalibrationWin.h"
+#include "BusyCursor.h"
 #include "CheckDeviceThread.h"
+#include "ConfigRecordReader.h"
 #include "DeviceConfig.h"
 #include "GetCalibrationNumWin.h"
 #include "GetImageThread.h"
@@ -104,6 +106,8 @@ AdjustSignal::AdjustSignal(QWidget* parent) : SignalWindow(parent, Qt::Dialog) {
     connect(monitor_, &CheckDeviceThread::sendData, this, &AdjustSignal::recvData);
     monitor_->start(QThread::InheritPriority);
     createWorker();
+    recordReader_ = new ConfigRecordReader(this);
+    connect(recordReader_, &ConfigRecordReader::recordRead, this, &AdjustSignal::RecordReadSlot);
 
     applyUserLayout();
     retranslate();
@@ -370,10 +374,24 @@ void AdjustSignal::EnableButSlot() {
         return;
     }
     displayOn = 1;
-    jobButtons_[ConnectButton]->setText(toolSettings.text(Text::Disconnect));
     HidSetWorkMode(kWorkModeTool);
+    // The record's 61 pieces take seconds from a slow frame: they are read on a thread of their
+    // own while the window waits disabled under the wait cursor, and still repaints.
+    setEnabled(false);
+    waiting_ = std::make_unique<BusyCursor>();
+    recordReader_->startWorker();
+}
+
+void AdjustSignal::RecordReadSlot(bool whole) {
+    recordReader_->stopAndWait();
+    waiting_.reset();
+    setEnabled(true);
+    if (displayOn != 1) {
+        return;  // the frame went away while the record was read, and the display is off
+    }
+    jobButtons_[ConnectButton]->setText(toolSettings.text(Text::Disconnect));
     // A record that cannot be read whole is as good as none.
-    if (!ReadConfigRecord(configRecord) || !IsConfigRecordValid(configRecord)) {
+    if (!whole || !IsConfigRecordValid(configRecord)) {
         // The frame stays in the tool's work mode until the button is pressed again.
         WarningBox(Text::NoValidRecord, this).exec();
         return;
@@ -409,6 +427,8 @@ void AdjustSignal::SaveButSlot() {
     if (deviceType != DeviceReady) {
         return;
     }
+    // The store (erase, 61 writes, 61 reads back) runs while this thread waits for it.
+    const BusyCursor busy;
     // Asked before the stop, so the worker carries the store out in the pass it is in.
     saveRequest = 1;
     displayOff();
@@ -481,7 +501,11 @@ void AdjustSignal::KeyCalibrateButSlot() {
     }
     prepareJob(true);
     HidSetWorkMode(kWorkModeTool);
-    if (!ReadConfigRecord(configRecord) || !IsConfigRecordValid(configRecord)) {
+    const bool recordValid = [] {
+        const BusyCursor busy;
+        return ReadConfigRecord(configRecord) && IsConfigRecordValid(configRecord);
+    }();
+    if (!recordValid) {
         HidSetWorkMode(kWorkModeNormal);
         recvData(Code::JobEnded);
         WarningBox(Text::NoValidRecord, this).exec();

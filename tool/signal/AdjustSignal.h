@@ -3,12 +3,15 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 #include "SignalWindow.h"
 
 class AdjustBoundaryWin;
+class BusyCursor;
 class CalibrationWin;
 class CheckDeviceThread;
+class ConfigRecordReader;
 class GetCalibrationNumWin;
 class QComboBox;
 class QLabel;
@@ -56,6 +59,8 @@ public slots:
     void EnableButSlot();
     void SystemSetButSlot();
     void LanguageButSlot(int index);
+    // Connect goes on once the record has been read.
+    void RecordReadSlot(bool whole);
 
 protected:
     void frameLost() override;
@@ -93,6 +98,9 @@ private:
     void shutDown();
 
     CheckDeviceThread* monitor_;
+    ConfigRecordReader* recordReader_;
+    // Held while the window waits, disabled, for the record reader.
+    std::unique_ptr<BusyCursor> waiting_;
     QPushButton* minButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     QLabel* identityLabel_ = nullptr;

@@ -31,8 +31,9 @@ constexpr QRgb kGridColour[kSensorCount] = {SignalStrips::kLeftGridColour,
 const QColor kPanelColour(130, 165, 240);
 constexpr int kPanelMargin = 5;
 constexpr int kRowHeight = 30;
-constexpr int kBoxWidth = 70;
-constexpr int kLabelGap = 6;
+constexpr int kLabelGap = 4;
+constexpr int kPairGap = 6;  // the least room between a box and the next label
+constexpr int kLineGap = 4;
 
 void SetBackground(QWidget* widget, const QBrush& brush) {
     QPalette palette = widget->palette();
@@ -56,8 +57,6 @@ SignalView::SignalView(QWidget* window, int screenWidth, int screenHeight)
     difference_ = new QRadioButton(window);
     shadow_->setChecked(true);
     difference_->setText(tr("2D"));
-    shadow_->setGeometry(int(0.175 * width_ + 5), int(0.065 * height_), 160, kRowHeight);
-    difference_->setGeometry(int(0.175 * width_ + 170), int(0.065 * height_), 160, kRowHeight);
 }
 
 SignalView::SensorWidgets SignalView::makeSensorWidgets(QWidget* window, int sensor) {
@@ -97,6 +96,10 @@ SignalStrips::CurveMode SignalView::curveMode() const {
 
 void SignalView::retranslate() {
     shadow_->setText(toolSettings.text(Text::Shadow));
+    // As high as a line of the language's script needs.
+    const int switchHeight = std::max(kRowHeight, shadow_->sizeHint().height());
+    shadow_->setGeometry(int(0.175 * width_ + 5), int(0.065 * height_), 160, switchHeight);
+    difference_->setGeometry(int(0.175 * width_ + 170), int(0.065 * height_), 160, switchHeight);
     for (SensorWidgets& widgets : sensors_) {
         for (int which = 0; which < kBoxCount; ++which) {
             widgets.labels[which]->setFont(toolSettings.m_font);
@@ -107,16 +110,40 @@ void SignalView::retranslate() {
     placeBoxRow(sensors_[SENSOR_RIGHT], int(0.7 * height_));
 }
 
-// Six label and box pairs across the width of the strips; each label as wide as its text.
+// Six label and box pairs spread over the width of the strips: each label as wide as its text,
+// each box as wide as its widest value, the row as high as the tallest of them. When the six do
+// not fit on one line, the last three go on a second line below the first.
 void SignalView::placeBoxRow(const SensorWidgets& widgets, int y) {
-    const double cell = stripWidth_ / kBoxCount;
-    const int left = int(0.175 * width_ + 5);
+    std::array<int, kBoxCount> pairWidths{};
+    int allPairs = 0;
+    int rowHeight = kRowHeight;
     for (int which = 0; which < kBoxCount; ++which) {
-        QLabel* label = widgets.labels[which];
-        const int x = left + int(which * cell);
-        const int labelWidth = std::max(label->sizeHint().width(), 1);
-        label->setGeometry(x, y, labelWidth, kRowHeight);
-        widgets.boxes[which]->setGeometry(x + labelWidth + kLabelGap, y, kBoxWidth, kRowHeight);
+        const QSize label = widgets.labels[which]->sizeHint();
+        const QSize box = widgets.boxes[which]->sizeHint();
+        pairWidths[which] = label.width() + kLabelGap + box.width();
+        allPairs += pairWidths[which];
+        rowHeight = std::max({rowHeight, label.height(), box.height()});
+    }
+    const int rowWidth = int(stripWidth_);
+    const int perLine =
+        allPairs + (kBoxCount - 1) * kPairGap <= rowWidth ? kBoxCount : kBoxCount / 2;
+    const int left = int(0.175 * width_ + 5);
+    for (int first = 0; first < kBoxCount; first += perLine, y += rowHeight + kLineGap) {
+        int linePairs = 0;
+        for (int which = first; which < first + perLine; ++which) {
+            linePairs += pairWidths[which];
+        }
+        const double spacing = double(rowWidth - linePairs) / (perLine - 1);
+        double x = left;
+        for (int which = first; which < first + perLine; ++which) {
+            QLabel* label = widgets.labels[which];
+            const int labelWidth = label->sizeHint().width();
+            label->setGeometry(int(x), y, labelWidth, rowHeight);
+            widgets.boxes[which]->setGeometry(int(x) + labelWidth + kLabelGap, y,
+                                              pairWidths[which] - labelWidth - kLabelGap,
+                                              rowHeight);
+            x += pairWidths[which] + spacing;
+        }
     }
 }
 

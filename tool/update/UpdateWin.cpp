@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "BusyCursor.h"
+#include "CellScale.h"
 #include "FirmwareImage.h"
 #include "HidCmd.h"
 #include "HidCommands.h"
@@ -23,6 +25,7 @@ namespace {
 // After command 22 the window waits this long before it starts the worker: the ready frame has
 // gone by then and the launcher has seen it go while it expects the loss.
 constexpr unsigned long kRestartPauseMs = 500;
+constexpr int kCellHeight = 32;
 }  // namespace
 
 UpdateWin::UpdateWin(QWidget* parent) : QDialog(parent) {
@@ -31,30 +34,34 @@ UpdateWin::UpdateWin(QWidget* parent) : QDialog(parent) {
     setStyleSheet("QDialog{background-color:rgb(255,255,255);}");
     setMouseTracking(true);
     setFont(toolSettings.m_font);
-    resize(500, 250);
+    const CellScale scale(this,
+                          {toolSettings.text(Text::FileLabel), toolSettings.text(Text::SelectFile),
+                           toolSettings.text(Text::UpdateButton)},
+                          kCellHeight);
+    resize(scale(500), scale(250));
 
     status_ = new QLabel(this);
     status_->setAlignment(Qt::AlignCenter);
     status_->setWordWrap(true);
-    status_->setGeometry(20, 15, 460, 50);
+    status_->setGeometry(scale(20, 15, 460, 50));
 
     auto* fileLabel = new QLabel(toolSettings.text(Text::FileLabel), this);
-    fileLabel->setGeometry(20, 80, 70, 32);
+    fileLabel->setGeometry(scale(20, 80, 70, kCellHeight));
     fileField_ = new QLineEdit(this);
     fileField_->setReadOnly(true);
-    fileField_->setGeometry(90, 80, 250, 32);
+    fileField_->setGeometry(scale(90, 80, 250, kCellHeight));
     auto* browseButton = new QPushButton(toolSettings.text(Text::SelectFile), this);
-    browseButton->setGeometry(350, 80, 130, 32);
+    browseButton->setGeometry(scale(350, 80, 130, kCellHeight));
     connect(browseButton, &QPushButton::clicked, this, &UpdateWin::BrowseSlot);
 
     progressBar_ = new QProgressBar(this);
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
-    progressBar_->setGeometry(20, 130, 460, 28);
+    progressBar_->setGeometry(scale(20, 130, 460, 28));
     progressBar_->hide();
 
     updateButton_ = new QPushButton(toolSettings.text(Text::UpdateButton), this);
-    updateButton_->setGeometry(180, 185, 140, 36);
+    updateButton_->setGeometry(scale(180, 185, 140, 36));
     connect(updateButton_, &QPushButton::clicked, this, &UpdateWin::UpdateSlot);
 
     worker_ = new UpdateThread(this);
@@ -96,6 +103,8 @@ void UpdateWin::UpdateSlot() {
     }
     status_->clear();
     updateButton_->setEnabled(false);
+    // Until the worker takes over, this thread waits for the frame's restart.
+    const BusyCursor busy;
     HidSetWorkMode(kWorkModeTool);
     if (deviceType == DeviceReady) {
         updateExpectsLoss = 1;
