@@ -6,11 +6,16 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 
+#include "AdjustBoundaryWin.h"
 #include "AdjustSignal.h"
 #include "AdjustSignalWin.h"
+#include "CalibrationState.h"
+#include "CalibrationWin.h"
 #include "ControlWin.h"
+#include "GetCalibrationNumWin.h"
 #include "InProcessFrame.h"
 #include "LanguageTexts.h"
 #include "LayoutCheck.h"
@@ -140,6 +145,34 @@ TEST_P(WindowLayoutTest, SmallWindows) {
         SingleTool launcher;
         launcher.show();
         ExpectFits("launcher", &launcher);
+    }
+}
+
+TEST_P(WindowLayoutTest, CalibrationWindows) {
+    {
+        // The point dialog runs modally from its constructor: checked, then closed, from there.
+        bool checked = false;
+        QTimer::singleShot(0, [&checked] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (qobject_cast<GetCalibrationNumWin*>(dialog) != nullptr) {
+                ExpectFits("point dialog", dialog);
+                checked = true;
+                dialog->close();
+            }
+        });
+        GetCalibrationNumWin dialog(nullptr);
+        EXPECT_TRUE(checked);
+    }
+    {
+        calPointCount = 16;
+        CalibrationWin window(nullptr);
+        CoverScreen(&window);
+        ExpectFits("16-point calibration", &window);
+    }
+    {
+        AdjustBoundaryWin window(nullptr);
+        CoverScreen(&window);
+        ExpectFits("boundary", &window);
     }
 }
 

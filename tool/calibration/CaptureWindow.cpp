@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
 #include <thread>
 
 #include "CalibrationState.h"
@@ -72,7 +73,9 @@ void CaptureWindow::placeHint(const HintPlacement& placement) {
     shown->move(placement.hint.x, placement.hint.y);
     shown->show();
     hidden->hide();
-    textLabel_->setGeometry(placement.text.x, placement.text.y, W, H / 20);
+    // As wide as the screen leaves it from where it starts: the text stays on the screen.
+    textLabel_->setGeometry(placement.text.x, placement.text.y, std::max(0, W - placement.text.x),
+                            H / 20);
     textLabel_->show();
 }
 

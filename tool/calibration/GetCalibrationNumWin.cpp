@@ -36,17 +36,19 @@ GetCalibrationNumWin::GetCalibrationNumWin(QWidget* parent) : QDialog(parent) {
     int right = 0;
     for (const ChoiceLayout& layout : kChoices) {
         auto* button = new QRadioButton(toolSettings.text(layout.text), this);
-        // At least the usual width, and wide enough for its text in a large font.
-        button->setGeometry(layout.x, layout.y, std::max(100, button->sizeHint().width()), 25);
+        // At least the usual size, and large enough for its text in a large font.
+        const QSize needed = button->sizeHint();
+        button->setGeometry(layout.x, layout.y, std::max(100, needed.width()),
+                            std::max(25, needed.height()));
         right = std::max(right, button->geometry().right());
         button->setChecked(layout.points == kPreselected);
         choices_.push_back({button, layout.points});
     }
     auto* ok = new QPushButton(toolSettings.text(Text::Ok), this);
-    ok->setGeometry(160, 140, 80, 30);
+    ok->setGeometry(160, 140, 80, std::max(30, ok->sizeHint().height()));
     connect(ok, &QPushButton::clicked, this, &GetCalibrationNumWin::checkChange);
     calPointCount = 0;
-    resize(std::max(270, right + 10), 190);
+    resize(std::max(270, right + 10), std::max(190, ok->geometry().bottom() + 20));
     exec();
 }
 
