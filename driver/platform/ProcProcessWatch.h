@@ -1,0 +1,33 @@
+#pragma once
+
+#include <sys/types.h>
+#include <QByteArray>
+#include <chrono>
+
+#include "ProcessWatch.h"
+
+// Looks for a process whose name (/proc/PID/comm) equals the given name exactly and that belongs
+// to this desktop session: its environment holds the same session bus address as ours (any
+// process we may read counts when we have none). Once one is found, only that process is looked
+// at until it ends; without one, the whole of /proc is read at most once per scan period, so the
+// frequent questions cost next to nothing.
+class ProcProcessWatch : public ProcessWatch {
+public:
+    static constexpr std::chrono::milliseconds kScanPeriod{1000};
+
+    explicit ProcProcessWatch(QByteArray name, QByteArray procFolder = "/proc");
+    bool isRunning() override;
+    void expectStart() override;
+
+private:
+    bool matches(pid_t pid) const;
+    bool inOurSession(pid_t pid) const;
+    QByteArray readProcFile(pid_t pid, const char* file) const;
+    pid_t scan() const;
+
+    QByteArray name_;
+    QByteArray sessionBus_;  // "DBUS_SESSION_BUS_ADDRESS=..." or empty
+    QByteArray procFolder_;
+    pid_t found_ = 0;
+    std::chrono::steady_clock::time_point nextScan_{};
+};
