@@ -8,37 +8,23 @@ set -euo pipefail
 driver_bin=$(realpath "$1")
 xkeygrab=$(realpath "$4")
 source "$(dirname "$0")/../lib/framesim_env.sh"
+source "$(dirname "$0")/../lib/driver_session.sh"
 framesim_setup "$(realpath "$2")" "$(realpath "$3")"
 
 pids=()
-bus_pid=
 cleanup() {
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2>/dev/null || true
         wait "${pids[i]}" 2>/dev/null || true
     done
-    [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
+    session_stop
     framesim_stop
     # E2E_KEEP=1 keeps the logs for a look after a failure.
     [ -n "${E2E_KEEP:-}" ] && echo "kept: $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Polls until the command succeeds; 60 s at most (sanitizer builds are slow).
-wait_for() {
-    local what=$1
-    shift
-    for _ in $(seq 1200); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    fail "gave up waiting for: $what"
-}
-
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
-export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+session_start
 unset QT_QPA_PLATFORM
 export ZARNICDRIVER_UI_REPORT=1
 
@@ -47,11 +33,6 @@ exec 8< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.lo
 pids+=($!)
 read -r -t 30 display <&8 || fail "Xvfb did not start"
 export DISPLAY=:$display
-
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
-DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-export DBUS_SESSION_BUS_ADDRESS
-bus_pid=$(sed -n 2p <<<"$bus")
 
 framesim_start --traffic "$work/traffic.log" 2>"$work/framesim.log"
 status() { framesim_ask status | sed -n "s/^$1: //p"; }
@@ -89,40 +70,40 @@ echo "== the driver finds the frame and broadcasts its presence; the tray host s
 FRAMESIM_SOCKET=$socket LD_PRELOAD=$preload "$program/zarnicdriver" >"$work/driver.out" 2>"$work/driver.err" &
 driver=$!
 pids+=($driver)
-wait_for "presence broadcast" last_presence_is 1
-wait_for "the frame opened by the driver" status_is "open handles" 1
+wait_for last_presence_is 1
+wait_for status_is "open handles" 1
 grep -q "no system tray" "$work/driver.err" && fail "the driver found no tray: $(cat "$work/driver.err")"
 
 echo "== edge keys reach a client that grabs Ctrl+Shift+F13 and Ctrl+Shift+slash"
 "$xkeygrab" grab F13 slash >"$work/keys.log" 2>&1 &
 pids+=($!)
-wait_for "the grab" grep -qx ready "$work/keys.log"
+wait_for grep -qx ready "$work/keys.log"
 
 framesim_ctl keyreport 1 1 1 0
-wait_for "Ctrl+Shift+F13 (kind 1, type 1, code 1)" keys_beyond F13 0
+wait_for keys_beyond F13 0
 framesim_ctl keyreport 0 0 0 1
-wait_for "Ctrl+Shift+slash while held key 1 is down" keys_beyond slash 0
+wait_for keys_beyond slash 0
 framesim_ctl keyreport 0 0 0 0
 # A key the keymap lacks is bound to a free keycode first: F15 is sequence 2.
 framesim_ctl keyreport 1 3 1 0
-wait_for "F15 bound by the driver" "$xkeygrab" has F15
+wait_for "$xkeygrab" has F15
 
 echo "== the frame pulled out and plugged in again"
 absent_before=$(presence_count 2)
 framesim_ctl unplug
-wait_for "absence broadcast" presence_beyond 2 "$absent_before"
+wait_for presence_beyond 2 "$absent_before"
 present_before=$(presence_count 1)
 framesim_ctl plug
-wait_for "presence broadcast after the plug" presence_beyond 1 "$present_before"
-wait_for "the frame opened again" status_is "open handles" 1
+wait_for presence_beyond 1 "$present_before"
+wait_for status_is "open handles" 1
 f13_before=$(keys_seen F13)
 framesim_ctl keyreport 1 1 1 0
-wait_for "keys typed again after the plug" keys_beyond F13 "$f13_before"
+wait_for keys_beyond F13 "$f13_before"
 
 echo "== the calibration key hands the frame over to the setting tool and takes it back"
 framesim_ctl keyreport 1 15 1 0
-wait_for "corvane -16adjust" grep -qx -- -16adjust "$work/corvane.args"
-wait_for "the frame closed by the driver" status_is "open handles" 0
+wait_for grep -qx -- -16adjust "$work/corvane.args"
+wait_for status_is "open handles" 0
 enumerations=$(status enumerations)
 traffic_lines=$(wc -l <"$work/traffic.log")
 signals_before=$(presence | wc -l)
@@ -134,12 +115,12 @@ sleep 2
 [ "$(presence | wc -l)" = "$signals_before" ] || fail "the device thread reported while held"
 present_before=$(presence_count 1)
 touch "$work/go"
-wait_for "the frame opened again after the tool" status_is "open handles" 1
-wait_for "presence broadcast after the tool" presence_beyond 1 "$present_before"
+wait_for status_is "open handles" 1
+wait_for presence_beyond 1 "$present_before"
 
 echo "== the stop event ends the device I/O; SIGTERM ends the driver"
 echo >"$XDG_RUNTIME_DIR/zarnicboard-service"
-wait_for "the frame closed by the ending key thread" status_is "open handles" 0
+wait_for status_is "open handles" 0
 kill -TERM "$driver"
 rc=0
 wait "$driver" || rc=$?
@@ -151,7 +132,7 @@ wait "${pids[1]}" 2>/dev/null || true
 FRAMESIM_SOCKET=$socket LD_PRELOAD=$preload "$program/zarnicdriver" >"$work/driver2.out" 2>"$work/driver2.err" &
 driver=$!
 pids+=($driver)
-wait_for "the frame opened without a tray" status_is "open handles" 1
+wait_for status_is "open handles" 1
 [ "$(grep -c "no system tray is available" "$work/driver2.err")" = 1 ] ||
     fail "no single word of the missing tray: $(cat "$work/driver2.err")"
 echo "zarnicdriver at work end to end: ok"
