@@ -127,6 +127,9 @@ void DeviceIoThreads::stop() {
         }
         stopping_ = true;
     }
+    // The flag as well: a signal that comes before the device thread has reset its event would
+    // otherwise be lost.
+    stopFlag_ = true;
     keyStop_.set();
     platform_.stopEvent.signal();
     finish(deviceThread_, deviceEnded_);
