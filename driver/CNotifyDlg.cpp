@@ -160,6 +160,8 @@ void CNotifyDlg::OnWhiteboardCommand(int wParam, int lParam) {
     WithDriver([present](CZarnicDriver& d) {
         d.OnCalibrationCommand(present ? MenuCommands::kDeviceStatePresent
                                        : MenuCommands::kDeviceStateAbsent);
+        // The device thread's next pass sets the icon to what it finds.
+        d.OnTrayIconSwitched();
     });
     ShowDevicePresent(present);
     app_.deviceIo().library.setDeviceState(present ? AdjustLibrary::kDevicePresent

@@ -22,6 +22,8 @@ public:
     virtual void WatchTool() {}
     // Asks the worker threads to end at their next pass (the exit command).
     virtual void RaiseStopFlag() {}
+    // The tray icon was switched outside the device thread's reports.
+    virtual void OnTrayIconSwitched() {}
 
 signals:
     // The tray icon should show the frame present or absent.

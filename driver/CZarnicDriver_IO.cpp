@@ -74,6 +74,10 @@ void CZarnicDriver_IO::RaiseStopFlag() {
     threads_->raiseStopFlag();
 }
 
+void CZarnicDriver_IO::OnTrayIconSwitched() {
+    threads_->forgetShownPresence();
+}
+
 void CZarnicDriver_IO::CloseAndStartTool(int command) {
     for (const ToolOption& tool : kToolOptions) {
         if (tool.command == command) {

@@ -38,6 +38,7 @@ public:
     void OnSignalCommand(int command) override;
     void WatchTool() override;
     void RaiseStopFlag() override;
+    void OnTrayIconSwitched() override;
 
     // For tests: the state of the worker threads.
     const DeviceIoThreads& threads() const { return *threads_; }

@@ -78,7 +78,9 @@ bool DeviceIoThreads::devicePass() {
 
 void DeviceIoThreads::reportPresence(bool present) {
     platform_.bus.broadcastPresence(present ? DesktopBus::kFramePresent : DesktopBus::kFrameAbsent);
-    report([this, present] { reports_.presence(present); });
+    if (shownPresence_.exchange(present ? 1 : 0) != (present ? 1 : 0)) {
+        report([this, present] { reports_.presence(present); });
+    }
     platform_.library.setDeviceState(present ? AdjustLibrary::kDevicePresent
                                              : AdjustLibrary::kDeviceAbsent);
 }

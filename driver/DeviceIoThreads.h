@@ -35,6 +35,8 @@ public:
 
     void startDeviceThread();
     void setHeld(bool held) { held_ = held; }
+    // The tray icon was switched by someone else: the next pass tells its state again.
+    void forgetShownPresence() { shownPresence_ = kNothingShown; }
     bool held() const { return held_; }
     // Asks both threads to end, by the stop flag alone (the exit command).
     void raiseStopFlag() { stopFlag_ = true; }
@@ -64,6 +66,10 @@ private:
     std::atomic<bool> openFlag_{false};
     std::atomic<bool> stopFlag_{false};
     std::atomic<bool> held_{false};
+    // What the tray icon was last told (0 absent, 1 present): a pass that finds the same state
+    // does not wake the GUI thread again.
+    static constexpr int kNothingShown = -1;
+    std::atomic<int> shownPresence_{kNothingShown};
     ManualResetEvent keyStop_;
 
     mutable std::mutex mutex_;  // guards what follows

@@ -1,8 +1,12 @@
 #include "ProcProcessWatch.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
 
-#include <QFile>
+#include <QList>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -37,8 +41,21 @@ void ProcProcessWatch::expectStart() {
 }
 
 QByteArray ProcProcessWatch::readProcFile(pid_t pid, const char* file) const {
-    QFile in(QString::fromLatin1(procFolder_ + '/' + QByteArray::number(pid) + '/' + file));
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    // Plain system calls: a scan reads one small file of every process.
+    char path[PATH_MAX];
+    std::snprintf(path, sizeof path, "%s/%d/%s", procFolder_.constData(), int(pid), file);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    QByteArray content;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+        content.append(buffer, static_cast<int>(got));
+    }
+    close(fd);
+    return content;
 }
 
 bool ProcProcessWatch::matches(pid_t pid) const {
@@ -53,20 +70,31 @@ bool ProcProcessWatch::inOurSession(pid_t pid) const {
     return sessionBus_.isEmpty() || readProcFile(pid, "environ").split('\0').contains(sessionBus_);
 }
 
-pid_t ProcProcessWatch::scan() const {
+pid_t ProcProcessWatch::scan() {
     DIR* folder = opendir(procFolder_.constData());
     if (folder == nullptr) {
         return 0;
     }
+    if (++scansSinceFull_ >= kFullScanEvery) {
+        scansSinceFull_ = 0;
+        known_.clear();
+    }
+    std::unordered_set<pid_t> seen;
     pid_t match = 0;
     while (const dirent* entry = readdir(folder)) {
         char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid > 0 && *end == '\0' && matches(static_cast<pid_t>(pid))) {
-            match = static_cast<pid_t>(pid);
+        const long number = std::strtol(entry->d_name, &end, 10);
+        const auto pid = static_cast<pid_t>(number);
+        if (number <= 0 || *end != '\0') {
+            continue;
+        }
+        if (known_.count(pid) == 0 && matches(pid)) {
+            match = pid;
             break;
         }
+        seen.insert(pid);
     }
     closedir(folder);
+    known_ = std::move(seen);
     return match;
 }

@@ -60,7 +60,9 @@ int TouchDeviceCheck(void) {
     if (!frameOpen) {
         return 0;
     }
-    if (IsHidDevicePresent() != 1 || !DrainInputReports()) {
+    // A frame that was pulled out fails the read at once (the kernel ends its reads with an
+    // error), so no enumeration is needed to tell.
+    if (!DrainInputReports()) {
         CloseFrame();
         return 0;
     }

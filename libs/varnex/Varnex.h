@@ -11,8 +11,8 @@ extern "C" {
 
 // Non-zero once a ready frame is open; 0 when none could be opened.
 VARNEX_EXPORT int TouchDeviceOpen(void);
-// Non-zero while the open frame is still attached and its input reports still arrive; 0 when it
-// must be opened again.
+// Non-zero while the open frame still reads (its input reports are taken in); 0 when it must be
+// opened again: pulled out, or pulled out and plugged in again since it was opened.
 VARNEX_EXPORT int TouchDeviceCheck(void);
 // Closes the frame; harmless when none is open. Always 0.
 VARNEX_EXPORT int TouchDeviceClose(void);

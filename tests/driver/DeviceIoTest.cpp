@@ -64,10 +64,12 @@ TEST_F(DeviceIoTest, FrameComesGoesAndComesBack) {
     auto driver = makeDriver(stopEvent_);
     driver->Start();
     EXPECT_EQ(rebuilds_, 1);
-    ASSERT_TRUE(WaitFor([&] { return shown_.size() >= 2; }));
-    EXPECT_EQ(shown_.first(), false);
-    EXPECT_EQ(bus_.lines().first(), "presence 2");
-    EXPECT_EQ(library_.states().first(), 0);
+    ASSERT_TRUE(WaitFor([&] { return bus_.lines().size() >= 2; }));
+    EXPECT_EQ(bus_.lines().mid(0, 2), QStringList({"presence 2", "presence 2"}))
+        << "broadcast on every pass";
+    EXPECT_EQ(library_.states().mid(0, 2), QList<int>({0, 0}));
+    ASSERT_TRUE(WaitFor([&] { return !shown_.isEmpty(); }));
+    EXPECT_EQ(shown_, QList<bool>{false}) << "the tray is told only of a change";
     EXPECT_FALSE(driver->threads().keyThreadStarted()) << "no key thread without a frame";
 
     touch_.present = true;

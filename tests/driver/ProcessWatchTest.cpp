@@ -78,4 +78,19 @@ TEST_F(ProcessWatchTest, FollowsTheFoundToolAndScansAgainOnlyWhenToldOrAfterItsP
     EXPECT_FALSE(watch.isRunning()) << "gone: released at the next question";
 }
 
+TEST_F(ProcessWatchTest, AProcessThatBecomesTheToolByExecIsFoundAtTheNextFullScan) {
+    addProcess(1, "init");
+    addProcess(200, "sh");
+    ProcProcessWatch watch("corvane", procFolder());
+    EXPECT_FALSE(watch.isRunning());
+    addProcess(200, "corvane");  // the shell ran "exec corvane"
+    int scans = 0;
+    do {
+        watch.expectStart();
+        ++scans;
+    } while (!watch.isRunning() && scans <= ProcProcessWatch::kFullScanEvery);
+    EXPECT_GT(scans, 1) << "known processes are not read again at every scan";
+    EXPECT_LE(scans, ProcProcessWatch::kFullScanEvery);
+}
+
 }  // namespace

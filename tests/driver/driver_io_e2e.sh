@@ -9,6 +9,7 @@ driver_bin=$(realpath "$1")
 xkeygrab=$(realpath "$4")
 source "$(dirname "$0")/../lib/framesim_env.sh"
 source "$(dirname "$0")/../lib/driver_session.sh"
+source "$(dirname "$0")/../lib/x_session.sh"
 framesim_setup "$(realpath "$2")" "$(realpath "$3")"
 
 pids=()
@@ -17,6 +18,7 @@ cleanup() {
         kill "${pids[i]}" 2>/dev/null || true
         wait "${pids[i]}" 2>/dev/null || true
     done
+    x_stop
     session_stop
     framesim_stop
     # E2E_KEEP=1 keeps the logs for a look after a failure.
@@ -28,11 +30,7 @@ session_start
 unset QT_QPA_PLATFORM
 export ZARNICDRIVER_UI_REPORT=1
 
-# A display of our own: Xvfb picks a free number and tells it on a pipe.
-exec 8< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log")
-pids+=($!)
-read -r -t 30 display <&8 || fail "Xvfb did not start"
-export DISPLAY=:$display
+x_start
 
 framesim_start --traffic "$work/traffic.log" 2>"$work/framesim.log"
 status() { framesim_ask status | sed -n "s/^$1: //p"; }
@@ -40,9 +38,6 @@ keys_seen() { grep -c -x "$1" "$work/keys.log" || true; }
 # Conditions for wait_for, looked at anew on every poll.
 keys_beyond() { [ "$(keys_seen "$1")" -gt "$2" ]; }
 status_is() { [ "$(status "$1")" = "$2" ]; }
-
-trayer --edge top --align left --widthtype pixel --width 120 --height 24 2>"$work/trayer.log" &
-pids+=($!)
 
 dbus-monitor --session "type='signal',interface='org.lodrin.ZarnicDriver'" >"$work/signals.log" 2>&1 &
 pids+=($!)
@@ -127,8 +122,7 @@ wait "$driver" || rc=$?
 [ $rc -eq 0 ] || fail "exit $rc after SIGTERM: $(tail -5 "$work/driver.err")"
 
 echo "== without a tray the driver runs its device I/O and says so once"
-kill "${pids[1]}"
-wait "${pids[1]}" 2>/dev/null || true
+x_stop_tray
 FRAMESIM_SOCKET=$socket LD_PRELOAD=$preload "$program/zarnicdriver" >"$work/driver2.out" 2>"$work/driver2.err" &
 driver=$!
 pids+=($driver)
