@@ -67,7 +67,11 @@ void CZarnicDriver_IO::OnSignalCommand(int command) {
 }
 
 void CZarnicDriver_IO::WatchTool() {
-    threads_->setHeld(platform_.tools.isRunning());
+    const bool running = platform_.tools.isRunning();
+    if (running) {
+        holdAtLeastUntil_ = {};
+    }
+    threads_->setHeld(running || std::chrono::steady_clock::now() < holdAtLeastUntil_);
 }
 
 void CZarnicDriver_IO::RaiseStopFlag() {
@@ -82,8 +86,10 @@ void CZarnicDriver_IO::CloseAndStartTool(int command) {
     for (const ToolOption& tool : kToolOptions) {
         if (tool.command == command) {
             // Held before the close, so the device thread cannot open the frame again before
-            // the tool watch sees the tool; the watch lets go if the tool does not come.
+            // the tool watch sees the tool; the watch lets go once the tool has ended, or when
+            // it does not come within kToolStartHold.
             threads_->setHeld(true);
+            holdAtLeastUntil_ = std::chrono::steady_clock::now() + kToolStartHold;
             platform_.tools.expectStart();
             platform_.touch.close();
             platform_.programs.start(QString::fromLatin1(kToolProgram),

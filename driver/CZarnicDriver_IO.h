@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -17,7 +18,7 @@ class CZarnicDriver_IO : public CZarnicDriver {
 public:
     static constexpr int kDriverType = 4446;
     static constexpr const char* kToolProgram = "corvane";
-    static constexpr const char* kToolProcessName = "corvane";
+    static constexpr std::chrono::milliseconds kToolStartHold{2000};
 
     struct Hooks {
         // Rebuilds the menu lists for this driver.
@@ -50,5 +51,7 @@ private:
 
     DeviceIoPlatform platform_;
     Hooks hooks_;
+    // A tool just started keeps the threads held this long even before the watch sees it.
+    std::chrono::steady_clock::time_point holdAtLeastUntil_{};
     std::shared_ptr<DeviceIoThreads> threads_;
 };

@@ -28,7 +28,7 @@ bool ProcProcessWatch::isRunning() {
     }
     found_ = 0;
     const auto now = std::chrono::steady_clock::now();
-    if (now < nextScan_) {
+    if (now < nextScan_ && now >= eagerUntil_) {
         return false;
     }
     nextScan_ = now + kScanPeriod;
@@ -37,7 +37,7 @@ bool ProcProcessWatch::isRunning() {
 }
 
 void ProcProcessWatch::expectStart() {
-    nextScan_ = {};
+    eagerUntil_ = std::chrono::steady_clock::now() + kEagerTime;
 }
 
 QByteArray ProcProcessWatch::readProcFile(pid_t pid, const char* file) const {

@@ -17,6 +17,9 @@ class ProcProcessWatch : public ProcessWatch {
 public:
     static constexpr std::chrono::milliseconds kScanPeriod{2000};
     static constexpr int kFullScanEvery = 5;
+    // After expectStart, every question scans for this long (the new process may not carry its
+    // name yet at the first one).
+    static constexpr std::chrono::milliseconds kEagerTime{2000};
 
     explicit ProcProcessWatch(QByteArray name, QByteArray procFolder = "/proc");
     bool isRunning() override;
@@ -35,4 +38,5 @@ private:
     std::unordered_set<pid_t> known_;  // processes seen at the last scan, none of them the tool
     int scansSinceFull_ = 0;
     std::chrono::steady_clock::time_point nextScan_{};
+    std::chrono::steady_clock::time_point eagerUntil_{};
 };

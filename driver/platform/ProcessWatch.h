@@ -7,6 +7,6 @@ public:
     // Asked often (every 100 ms); an answer may lag a new start by the implementation's scan
     // period unless expectStart was called first.
     virtual bool isRunning() = 0;
-    // The driver has just started the program: the next question looks at once.
+    // The driver has just started the program: the next questions look at once.
     virtual void expectStart() = 0;
 };

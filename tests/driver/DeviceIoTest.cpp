@@ -190,7 +190,13 @@ TEST_F(DeviceIoTest, ToolStartsCloseTheFrameHoldTheThreadsAndPassTheOption) {
         EXPECT_EQ(touch.calls(), c.closed ? QStringList{"close"} : QStringList{});
         EXPECT_EQ(driver.threads().held(), !c.started.isEmpty()) << "held before the tool runs";
         EXPECT_EQ(tools.expected, c.started.size()) << "the watch looks at once";
-        // The watch lets the threads go when the tool is not (or no longer) there.
+        // A tool not yet seen keeps the hold; once seen, its end lets the threads go.
+        driver.WatchTool();
+        EXPECT_EQ(driver.threads().held(), !c.started.isEmpty());
+        tools.running = true;
+        driver.WatchTool();
+        EXPECT_TRUE(driver.threads().held());
+        tools.running = false;
         driver.WatchTool();
         EXPECT_FALSE(driver.threads().held());
     }
