@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     QtImageDecoder images;
     LinuxProgramStarter programs(folders.programFolder());
     VarnexTouchDevice touch;
-    DlAdjustLibrary library;
+    DlAdjustLibrary library(VarnexTouchDevice::LibraryFolder());
     XTestKeyInput keys;
     FifoStopEvent stopEvent;
     DBusDesktopBus bus;

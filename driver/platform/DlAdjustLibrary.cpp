@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <QDebug>
+#include <QFile>
 
 namespace {
 
@@ -40,11 +41,24 @@ static_assert(std::size(kExports) == 28);
 
 }  // namespace
 
+DlAdjustLibrary::DlAdjustLibrary(QString libraryFolder)
+    : libraryFolder_(std::move(libraryFolder)) {}
+
+void* DlAdjustLibrary::load() const {
+    if (!libraryFolder_.isEmpty()) {
+        const QByteArray path = QFile::encodeName(libraryFolder_ + '/' + kLibraryName);
+        if (void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL)) {
+            return library;
+        }
+    }
+    return dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+}
+
 bool DlAdjustLibrary::bind() {
     if (setDeviceState_ != nullptr) {
         return true;
     }
-    void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    void* library = load();
     if (library == nullptr) {
         qDebug("cannot load %s: %s", kLibraryName, dlerror());
         return false;

@@ -75,9 +75,21 @@ int Grab(Display* display, int count, char** names) {
 
 }  // namespace
 
+int Run(Display* display, int argc, char** argv);
+
 int main(int argc, char** argv) {
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr || argc < 2) {
+    if (display == nullptr) {
+        std::fprintf(stderr, "no display\n");
+        return 2;
+    }
+    const int status = Run(display, argc, argv);
+    XCloseDisplay(display);
+    return status;
+}
+
+int Run(Display* display, int argc, char** argv) {
+    if (argc < 2) {
         std::fprintf(stderr,
                      "usage: xkeygrab grab KEYSYM... | has KEYSYM | click X Y [B] | move X Y\n");
         return 2;
