@@ -36,9 +36,10 @@ bool FifoStopEvent::create() {
     }
     // Opened for reading and writing: the open never waits for a writer, and the pipe never
     // reads as ended when a writer goes.
-    fd_ = open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    fd_ = open(path.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     struct stat info = {};
-    if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISFIFO(info.st_mode)) {
+    // Only a pipe of our own: in a shared folder another user may have put something there.
+    if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISFIFO(info.st_mode) || info.st_uid != getuid()) {
         qDebug("cannot open the stop event %s", path.constData());
         if (fd_ >= 0) {
             ::close(fd_);
