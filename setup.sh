@@ -11,7 +11,7 @@ packages=(
     qtbase5-dev libqt5svg5-dev
     libhidapi-dev libxtst-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-apps imagemagick dbus fonts-noto-cjk
+    xvfb xauth x11-apps x11-utils trayer imagemagick dbus fonts-noto-cjk
 )
 
 install_missing() {

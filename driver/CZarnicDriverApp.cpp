@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CDlgTiaoPingPw.h"
 #include "CMYDialogAbout.h"
+#include "CNotifyDlg.h"
+#include "CZarnicDriver_IO.h"
+#include "platform/AdjustLibrary.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/ImageDecoder.h"
@@ -27,12 +31,15 @@ constexpr const char* kToolLanguageOptions[] = {"-a", "-b", "-c", "-d", "-e"};
 
 }  // namespace
 
-CZarnicDriverApp::CZarnicDriverApp(DriverPlatform platform)
+CZarnicDriverApp::CZarnicDriverApp(DriverPlatform platform, DeviceIoPlatform io)
     : platform_(platform),
+      io_(io),
       dataFolder_(platform_.folders.localDataFolder() + '/' + kDataFolderName),
       programFolder_(platform_.folders.programFolder()),
       languageFile_(dataFolder_ + '/' + kLanguageFileName),
       title_(texts_[DriverTexts::kTip]) {}
+
+CZarnicDriverApp::~CZarnicDriverApp() = default;
 
 bool CZarnicDriverApp::InitInstance() {
     EnterDataFolder();
@@ -43,15 +50,47 @@ bool CZarnicDriverApp::InitInstance() {
     if (RefuseSecondInstance()) {
         return false;
     }
-    // The device driver object (adjustment library, device and key threads) starts here and
-    // the tray window takes the place of the hidden main window.
+    BindAndStartDeviceIo();
     RunMainWindow();
     return false;
 }
 
 int CZarnicDriverApp::ExitInstance() {
     banners_.clear();
+    // Ends the device and key threads.
+    driver_.reset();
+    driverType_ = 0;
     return 0;
+}
+
+void CZarnicDriverApp::BindAndStartDeviceIo() {
+    if (io_.library.bind()) {
+        RestartDeviceIo();
+    }
+}
+
+void CZarnicDriverApp::RestartDeviceIo() {
+    driver_.reset();
+    driver_ = std::make_unique<CZarnicDriver_IO>(
+        io_, CZarnicDriver_IO::Hooks{[this] { RebuildFunctionLists(); },
+                                     [this] { return PassLevelingLock(); }});
+    driverType_ = driver_->GetDriverType();
+    driver_->Start();
+}
+
+bool CZarnicDriverApp::PassLevelingLock() {
+    CDlgTiaoPingPw lock(texts_, platform_.ini, platform_.dialogs, programFolder_, title_);
+    return platform_.dialogs.run(lock) == QDialog::Accepted && lock.passwordResult() == 1;
+}
+
+bool CZarnicDriverApp::SelectBanner(int index) {
+    if (index == settings_.interfaceSelect || index < 0 || index >= banners_.count()) {
+        return false;
+    }
+    settings_.interfaceSelect = index;
+    platform_.ini.write(languageFile_, kSettingsSection, QStringLiteral("InterfaceSelect"),
+                        QString::number(index));
+    return true;
 }
 
 void CZarnicDriverApp::EnterDataFolder() {
@@ -103,6 +142,9 @@ void CZarnicDriverApp::LoadLanguage(int selection) {
         !platform_.ini.readString(languageFile_, kSettingsSection, LanguageSection(select), {})
              .isEmpty()) {
         LoadLanguageSection(LanguageSection(select));
+    }
+    if (driver_) {
+        driver_->OnLanguageLoaded();
     }
 }
 
@@ -160,6 +202,7 @@ bool CZarnicDriverApp::RefuseSecondInstance() {
 }
 
 void CZarnicDriverApp::RunMainWindow() {
+    CNotifyDlg window(*this);
     platform_.instance.markMainWindow();
     QApplication::exec();
     platform_.instance.unmarkMainWindow();

@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "BannerImages.h"
+#include "CZarnicDriver.h"
+#include "DeviceIoPlatform.h"
 #include "DriverTexts.h"
 #include "platform/DriverPlatform.h"
 
@@ -30,7 +33,10 @@ public:
     static constexpr int kMaxLanguages = 100;
     static constexpr int kMaxAdjustTools = 100;
 
-    explicit CZarnicDriverApp(DriverPlatform platform);
+    CZarnicDriverApp(DriverPlatform platform, DeviceIoPlatform io);
+    ~CZarnicDriverApp();
+    CZarnicDriverApp(const CZarnicDriverApp&) = delete;
+    CZarnicDriverApp& operator=(const CZarnicDriverApp&) = delete;
 
     // Start-up, then the main window until the driver is asked to end. Always false: there is
     // nothing left to run afterwards, whether the driver ran or ended early as a second start.
@@ -44,6 +50,18 @@ public:
 
     // Type of the running device driver object; 0 while there is none.
     void SetDriverType(int type) { driverType_ = type; }
+    // Binds the adjustment library; only with all of it does the device I/O start.
+    void BindAndStartDeviceIo();
+    // A new device driver object in place of the old one, whether or not the library is bound.
+    void RestartDeviceIo();
+    // The device driver object; null while device I/O never started.
+    CZarnicDriver* driver() const { return driver_.get(); }
+    const DeviceIoPlatform& deviceIo() const { return io_; }
+    Dialogs& dialogs() const { return platform_.dialogs; }
+    // Stores banner picture n as the user's choice; false when it is the stored choice already
+    // or there is no such picture.
+    bool SelectBanner(int index);
+    void SelectPointMode(int mode) { settings_.pointModeSelect = mode; }
 
     const DriverTexts& texts() const { return texts_; }
     const DriverSettings& settings() const { return settings_; }
@@ -66,6 +84,8 @@ private:
     // True when another driver runs; the user is told so.
     bool RefuseSecondInstance();
     void RunMainWindow();
+    // The leveling lock in front of the signal adjustment; true for the right password.
+    bool PassLevelingLock();
     int ReadLanguageInt(const char* key, int fallback);
     // Appends the value (or the fallback for a missing key) unless it is empty.
     void AppendItem(QStringList& list, const QString& section, const QString& key,
@@ -73,6 +93,8 @@ private:
     void AppendSignalAndSettingsItems(const QString& section);
 
     DriverPlatform platform_;
+    DeviceIoPlatform io_;
+    std::unique_ptr<CZarnicDriver> driver_;
     DriverTexts texts_;
     DriverSettings settings_;
     QStringList languageNames_;

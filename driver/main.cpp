@@ -1,17 +1,24 @@
 // zarnicdriver: the touch frame's resident driver. It prepares its data folder, reads its language
-// file and banner pictures, passes its language on to the setting tool and runs as the only
-// driver of the session until SIGTERM or SIGINT.
+// file and banner pictures, passes its language on to the setting tool, keeps the frame open,
+// turns its edge keys into shortcuts and offers its tray menu as the only driver of the session
+// until its exit command, SIGTERM or SIGINT.
 
 #include <QApplication>
 
 #include "CZarnicDriverApp.h"
+#include "platform/DBusDesktopBus.h"
+#include "platform/DlAdjustLibrary.h"
+#include "platform/FifoStopEvent.h"
 #include "platform/LinuxFolders.h"
 #include "platform/LinuxIniFile.h"
 #include "platform/LinuxProgramStarter.h"
 #include "platform/LinuxSingleInstance.h"
+#include "platform/ProcProcessWatch.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtImageDecoder.h"
 #include "platform/QuitOnSignals.h"
+#include "platform/VarnexTouchDevice.h"
+#include "platform/XTestKeyInput.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -26,7 +33,14 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     QtImageDecoder images;
     LinuxProgramStarter programs(folders.programFolder());
-    CZarnicDriverApp driver({ini, folders, instance, dialogs, images, programs});
+    VarnexTouchDevice touch;
+    DlAdjustLibrary library(VarnexTouchDevice::LibraryFolder());
+    XTestKeyInput keys;
+    FifoStopEvent stopEvent;
+    DBusDesktopBus bus;
+    ProcProcessWatch tools(CZarnicDriverApp::kToolProgram);
+    CZarnicDriverApp driver({ini, folders, instance, dialogs, images, programs},
+                            {touch, library, keys, stopEvent, programs, bus, tools});
     driver.InitInstance();
     return driver.ExitInstance();
 }

@@ -9,11 +9,17 @@
 #include <QTemporaryDir>
 
 #include "CZarnicDriverApp.h"
+#include "fakes/FakeProcessWatch.h"
+#include "fakes/FakeStopEvent.h"
 #include "fakes/FixedFolders.h"
+#include "fakes/RecordingAdjustLibrary.h"
+#include "fakes/RecordingDesktopBus.h"
 #include "fakes/RecordingDialogs.h"
 #include "fakes/RecordingImageDecoder.h"
+#include "fakes/RecordingKeyInput.h"
 #include "fakes/RecordingProgramStarter.h"
 #include "fakes/RecordingSingleInstance.h"
+#include "fakes/ScriptedTouchDevice.h"
 #include "platform/LinuxIniFile.h"
 
 // A driver on real files in a temporary folder ("data/" for the user's data, "program/" for the
@@ -43,5 +49,12 @@ protected:
     RecordingDialogs dialogs_;
     RecordingImageDecoder images_;
     RecordingProgramStarter programs_;
-    CZarnicDriverApp app_{{ini_, folders_, instance_, dialogs_, images_, programs_}};
+    ScriptedTouchDevice touch_;
+    RecordingAdjustLibrary library_;
+    RecordingKeyInput keys_;
+    FakeStopEvent stopEvent_;
+    RecordingDesktopBus bus_;
+    FakeProcessWatch tools_;
+    DeviceIoPlatform io_{touch_, library_, keys_, stopEvent_, programs_, bus_, tools_};
+    CZarnicDriverApp app_{{ini_, folders_, instance_, dialogs_, images_, programs_}, io_};
 };

@@ -56,7 +56,7 @@ TEST_F(DriverStartUpTest, SecondStartTellsTheUserAndEnds) {
         instance.otherRunning = true;
         instance.otherMarked = c.marked;
         RecordingDialogs dialogs;
-        CZarnicDriverApp app({ini_, folders_, instance, dialogs, images_, programs_});
+        CZarnicDriverApp app({ini_, folders_, instance, dialogs, images_, programs_}, io_);
         EXPECT_FALSE(app.InitInstance());
         EXPECT_EQ(instance.calls, (QStringList{"claim", "markedWindowExists"}));
         EXPECT_EQ(dialogs.dialogs, c.dialogs);

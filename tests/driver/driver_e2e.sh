@@ -10,14 +10,14 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 bus_name=org.lodrin.ZarnicDriver
 
 work=$(mktemp -d)
-bus_pid=
+source "$(dirname "$0")/../lib/driver_session.sh"
 running=()
 cleanup() {
     for pid in "${running[@]}"; do
         kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+    session_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,26 +27,10 @@ fail() {
     exit 1
 }
 
-# Polls until the command succeeds; 60 s at most (sanitizer builds start slowly).
-wait_for() {
-    for _ in $(seq 1200); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    fail "gave up waiting for: $*"
-}
-
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
-export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+session_start
 export QT_QPA_PLATFORM=offscreen ZARNICDRIVER_UI_REPORT=1
 export LSAN_OPTIONS=suppressions=$source_dir/tests/lsan.supp
 
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
-DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-export DBUS_SESSION_BUS_ADDRESS
-bus_pid=$(sed -n 2p <<<"$bus")
 
 bus_call() {
     dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / \

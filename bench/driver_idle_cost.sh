@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The running driver's idle cost with the simulated frame present, beside a minimal Qt tray
+# program with a 100 ms timer in the same run: resident memory and CPU time over a minute, and
+# their ratios. Fails when the driver takes more than 1.3 times the memory or 1.5 times the CPU.
+# Not part of CTest. Usage: bench/driver_idle_cost.sh [SECONDS]   (default 60; after ./setup.sh build)
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build=$source_dir/build
+seconds=${1:-60}
+source "$source_dir/tests/lib/driver_desktop.sh"
+desktop_start
+start_driver
+"$build/bench/tray_reference" &
+reference=$!
+desktop_pids+=($reference)
+# Both icons in the tray, and the frame open in the driver.
+tray_icons() { xwininfo -root -tree | grep -c '"tray_reference": ("tray_reference"\|"ZarnicDriver": ("zarnicdriver"' || true; }
+both_docked() { [ "$(tray_icons)" -ge 2 ]; }
+frame_open() { "$build/sim/framesim" --socket "$work/frame.sock" status | grep -q "^open handles: 1"; }
+wait_for both_docked
+wait_for frame_open
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }  # user + system, clock ticks
+rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
+driver_start=$(ticks $driver)
+reference_start=$(ticks $reference)
+echo "measuring for $seconds s ..."
+sleep "$seconds"
+driver_cpu=$(($(ticks $driver) - driver_start))
+reference_cpu=$(($(ticks $reference) - reference_start))
+driver_rss=$(rss_kib $driver)
+reference_rss=$(rss_kib $reference)
+hz=$(getconf CLK_TCK)
+
+awk -v s="$seconds" -v hz="$hz" -v dc="$driver_cpu" -v rc="$reference_cpu" \
+    -v dm="$driver_rss" -v rm="$reference_rss" 'BEGIN {
+    printf "                  RSS (KiB)   CPU (s in %d s)\n", s
+    printf "zarnicdriver      %9d   %.2f\n", dm, dc / hz
+    printf "tray_reference    %9d   %.2f\n", rm, rc / hz
+    # A reference that used no measurable CPU counts as one tick.
+    mr = dm / rm; cr = dc / (rc > 0 ? rc : 1)
+    printf "ratio             %9.2f   %.2f   (limits 1.30 and 1.50)\n", mr, cr
+    exit (mr <= 1.3 && cr <= 1.5) ? 0 : 1
+}'

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "MenuItemStyle.h"
+
+class CZarnicDriverApp;
+
+// The driver's hidden main window: the tray icon with its popup menu, the commands of the menu
+// and of the other parts of the driver, whiteboard commands from other programs, and the 100 ms
+// timer of the tool watch. Without a system tray the driver runs on without its icon and says so
+// once on the debug channel.
+class CNotifyDlg : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kToolWatchPeriodMs = 100;
+    // The longest tool tip the tray takes.
+    static constexpr int kMaxTipLength = 127;
+
+    explicit CNotifyDlg(CZarnicDriverApp& app);
+    ~CNotifyDlg() override;
+
+    bool devicePresentShown() const { return presentShown_; }
+    const QSystemTrayIcon& trayIcon() const { return tray_; }
+    int currentBanner() const { return currentBanner_; }
+
+public slots:
+    // A command of the table: from the menu, from an edge key, or from a test.
+    void OnCommand(int command);
+    // The popup menu at the cursor, as a click on the tray icon opens it.
+    void ShowMenu();
+    // A whiteboard command from another program.
+    void OnWhiteboardCommand(int wParam, int lParam);
+
+private:
+    void ConnectDriver();
+    void ShowDevicePresent(bool present);
+    void RefreshTip();
+    void OnLanguageCommand(int command);
+    void OnExit();
+    // Passes the command on to the device driver object, if there is one.
+    template <typename Call>
+    void WithDriver(Call call);
+
+    CZarnicDriverApp& app_;
+    QSystemTrayIcon tray_;
+    QTimer toolWatch_;
+    MenuItemStyle menuStyle_;
+    int currentBanner_ = 0;
+    bool presentShown_ = false;
+};

@@ -1,0 +1,83 @@
+#include "TrayMenu.h"
+
+#include <QWidgetAction>
+
+#include "BannerItem.h"
+#include "CZarnicDriverApp.h"
+#include "MenuCommands.h"
+
+namespace {
+
+QIcon Icon(const char* name) {
+    return QIcon(QStringLiteral(":/driver/icons/%1.png").arg(QString::fromLatin1(name)));
+}
+
+}  // namespace
+
+TrayMenu::TrayMenu(const CZarnicDriverApp& app, const QImage& banner, QStyle* style)
+    : app_(app), style_(style) {
+    setStyle(style_);
+    auto* bannerAction = new QWidgetAction(this);
+    bannerAction->setDefaultWidget(new BannerItem(banner));
+    bannerAction->setData(MenuCommands::kBanner);
+    bannerAction->setEnabled(false);
+    addAction(bannerAction);
+
+    const DriverTexts& texts = app_.texts();
+    addSubmenu(texts[DriverTexts::kSignalCaption], app_.signalItems(),
+               MenuCommands::kFirstSignal + 1);
+    addSubmenu(texts[DriverTexts::kCalibrationCaption], app_.calibrationTools(),
+               MenuCommands::kFirstCalibration);
+    addSubmenu(texts[DriverTexts::kLanguageCaption], app_.languageNames(),
+               MenuCommands::kFirstLanguage);
+    addSubmenu(texts[DriverTexts::kSettingsCaption], app_.settingsItems(),
+               MenuCommands::kFirstSettings + 1);
+    addSeparator();
+    addCommand(*this, texts[DriverTexts::kReadMeCaption], MenuCommands::kReadMe);
+    addCommand(*this, texts[DriverTexts::kAboutCaption], MenuCommands::kAbout);
+    addSeparator();
+    addCommand(*this, texts[DriverTexts::kExitCaption], MenuCommands::kExit);
+}
+
+int TrayMenu::CommandOf(const QAction* action) {
+    return action == nullptr ? 0 : action->data().toInt();
+}
+
+void TrayMenu::addSubmenu(const QString& caption, const QStringList& items, int firstCommand) {
+    auto* submenu = new QMenu(caption, this);
+    submenu->setStyle(style_);
+    submenu->menuAction()->setIcon(iconFor(caption, 0));
+    for (int i = 0; i < items.size(); ++i) {
+        addCommand(*submenu, items[i], firstCommand + i);
+    }
+    addMenu(submenu);
+}
+
+QAction* TrayMenu::addCommand(QMenu& menu, const QString& text, int command) {
+    QAction* action = menu.addAction(iconFor(text, command), text);
+    action->setData(command);
+    return action;
+}
+
+QIcon TrayMenu::iconFor(const QString& text, int command) const {
+    const DriverTexts& texts = app_.texts();
+    const struct {
+        DriverTexts::Text first;
+        DriverTexts::Text second;
+        const char* icon;
+    } byCaption[] = {
+        {DriverTexts::kSignalCaption, DriverTexts::kCalibrationCaption, "adjust"},
+        {DriverTexts::kLanguageCaption, DriverTexts::kSettingsCaption, "settings"},
+        {DriverTexts::kReadMeCaption, DriverTexts::kAboutCaption, "info"},
+        {DriverTexts::kExitCaption, DriverTexts::kExitCaption, "exit"},
+    };
+    for (const auto& rule : byCaption) {
+        if (text == texts[rule.first] || text == texts[rule.second]) {
+            return Icon(rule.icon);
+        }
+    }
+    if (command == MenuCommands::kFirstLanguage + app_.settings().languageSelect) {
+        return Icon("check");
+    }
+    return {};
+}

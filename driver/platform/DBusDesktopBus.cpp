@@ -1,0 +1,89 @@
+#include "DBusDesktopBus.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDebug>
+
+namespace {
+
+void Broadcast(const char* member, int first, int second) {
+    QDBusMessage message = QDBusMessage::createSignal(
+        QString::fromLatin1(DBusDesktopBus::kPath), QString::fromLatin1(DBusDesktopBus::kInterface),
+        QString::fromLatin1(member));
+    message << first << second;
+    QDBusConnection::sessionBus().send(message);
+}
+
+bool NameOwned(const QString& name) {
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    return bus != nullptr && bus->isServiceRegistered(name).value();
+}
+
+struct ShutdownPrompt {
+    const char* service;
+    const char* path;
+    const char* interface;
+    const char* method;
+};
+
+constexpr ShutdownPrompt kShutdownPrompts[] = {
+    {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
+     "Shutdown"},
+    {"org.kde.LogoutPrompt", "/LogoutPrompt", "org.kde.LogoutPrompt", "promptShutDown"},
+};
+
+}  // namespace
+
+void DBusDesktopBus::broadcastPresence(int presence) {
+    Broadcast("UWM_ZEZIRUDAV", 0, presence);
+}
+
+void DBusDesktopBus::broadcastCommand(int wParam, int lParam) {
+    Broadcast("WhiteboardCommand", wParam, lParam);
+}
+
+void DBusDesktopBus::listenForCommands(CommandHandler handler) {
+    handler_ = std::move(handler);
+    if (!QDBusConnection::sessionBus().connect(
+            QString(), QString(), QString::fromLatin1(kInterface),
+            QStringLiteral("WhiteboardCommand"), this, SLOT(onWhiteboardCommand(int, int)))) {
+        qDebug("cannot listen for whiteboard commands on the session bus");
+    }
+}
+
+void DBusDesktopBus::notifyInfraredHelper() {
+    const QString name = QString::fromLatin1(kInfraredName);
+    // The name check is a blocking call: it also sees the signals sent before it out.
+    if (!NameOwned(name)) {
+        return;
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(name, QString::fromLatin1(kInfraredPath),
+                                                          name, QStringLiteral("PostMessage"));
+    message << 2045u << 106 << 0;
+    message.setAutoStartService(false);
+    QDBusConnection::sessionBus().send(message);
+    // A blocking round trip behind it, so the call is out before the driver ends.
+    NameOwned(name);
+}
+
+void DBusDesktopBus::promptShutdown() {
+    for (const ShutdownPrompt& prompt : kShutdownPrompts) {
+        const QString service = QString::fromLatin1(prompt.service);
+        if (NameOwned(service)) {
+            QDBusConnection::sessionBus().call(
+                QDBusMessage::createMethodCall(service, QString::fromLatin1(prompt.path),
+                                               QString::fromLatin1(prompt.interface),
+                                               QString::fromLatin1(prompt.method)),
+                QDBus::NoBlock);
+            return;
+        }
+    }
+    qDebug("the desktop offers no shut-down prompt");
+}
+
+void DBusDesktopBus::onWhiteboardCommand(int wParam, int lParam) {
+    if (handler_) {
+        handler_(wParam, lParam);
+    }
+}

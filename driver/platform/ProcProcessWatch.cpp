@@ -1,0 +1,100 @@
+#include "ProcProcessWatch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <QList>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kSessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
+
+}  // namespace
+
+ProcProcessWatch::ProcProcessWatch(QByteArray name, QByteArray procFolder)
+    : name_(std::move(name)), procFolder_(std::move(procFolder)) {
+    if (qEnvironmentVariableIsSet(kSessionBusVariable)) {
+        sessionBus_ = QByteArray(kSessionBusVariable) + '=' + qgetenv(kSessionBusVariable);
+    }
+}
+
+bool ProcProcessWatch::isRunning() {
+    if (found_ != 0 && matches(found_)) {
+        return true;
+    }
+    found_ = 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextScan_ && now >= eagerUntil_) {
+        return false;
+    }
+    nextScan_ = now + kScanPeriod;
+    found_ = scan();
+    return found_ != 0;
+}
+
+void ProcProcessWatch::expectStart() {
+    eagerUntil_ = std::chrono::steady_clock::now() + kEagerTime;
+}
+
+QByteArray ProcProcessWatch::readProcFile(pid_t pid, const char* file) const {
+    // Plain system calls: a scan reads one small file of every process.
+    char path[PATH_MAX];
+    std::snprintf(path, sizeof path, "%s/%d/%s", procFolder_.constData(), int(pid), file);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    QByteArray content;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+        content.append(buffer, static_cast<int>(got));
+    }
+    close(fd);
+    return content;
+}
+
+bool ProcProcessWatch::matches(pid_t pid) const {
+    QByteArray name = readProcFile(pid, "comm");
+    if (name.endsWith('\n')) {
+        name.chop(1);
+    }
+    return name == name_ && inOurSession(pid);
+}
+
+bool ProcProcessWatch::inOurSession(pid_t pid) const {
+    return sessionBus_.isEmpty() || readProcFile(pid, "environ").split('\0').contains(sessionBus_);
+}
+
+pid_t ProcProcessWatch::scan() {
+    DIR* folder = opendir(procFolder_.constData());
+    if (folder == nullptr) {
+        return 0;
+    }
+    if (++scansSinceFull_ >= kFullScanEvery) {
+        scansSinceFull_ = 0;
+        known_.clear();
+    }
+    std::unordered_set<pid_t> seen;
+    pid_t match = 0;
+    while (const dirent* entry = readdir(folder)) {
+        char* end = nullptr;
+        const long number = std::strtol(entry->d_name, &end, 10);
+        const auto pid = static_cast<pid_t>(number);
+        if (number <= 0 || *end != '\0') {
+            continue;
+        }
+        if (known_.count(pid) == 0 && matches(pid)) {
+            match = pid;
+            break;
+        }
+        seen.insert(pid);
+    }
+    closedir(folder);
+    known_ = std::move(seen);
+    return match;
+}

@@ -1,0 +1,96 @@
+// The tool watch over a /proc of the test's making: exact names, this session only, and no full
+// scan on every question.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/ProcProcessWatch.h"
+
+namespace {
+
+class ProcessWatchTest : public ::testing::Test {
+protected:
+    ProcessWatchTest() { qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/ours"); }
+    ~ProcessWatchTest() override { qunsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+
+    void addProcess(int pid, const QByteArray& name,
+                    const QByteArray& bus = "unix:path=/run/ours") {
+        const QString folder = proc_->filePath(QString::number(pid));
+        QDir().mkpath(folder);
+        Write(folder + "/comm", name + '\n');
+        Write(folder + "/environ",
+              QByteArray("HOME=/x") + '\0' + "DBUS_SESSION_BUS_ADDRESS=" + bus + '\0' + "A=b");
+    }
+    void endProcess(int pid) { QDir(proc_->filePath(QString::number(pid))).removeRecursively(); }
+    QByteArray procFolder() const { return proc_->path().toLocal8Bit(); }
+
+    static void Write(const QString& path, const QByteArray& content) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+
+    std::unique_ptr<QTemporaryDir> proc_ = std::make_unique<QTemporaryDir>();
+};
+
+TEST_F(ProcessWatchTest, OnlyTheExactNameInThisSessionCounts) {
+    const struct {
+        const char* name;
+        QByteArray comm;
+        QByteArray bus;
+        bool running;
+    } cases[] = {
+        {"the tool", "corvane", "unix:path=/run/ours", true},
+        {"another letter case", "Corvane", "unix:path=/run/ours", false},
+        {"a longer name", "corvane2", "unix:path=/run/ours", false},
+        {"a shorter name", "corvan", "unix:path=/run/ours", false},
+        {"the tool of another session", "corvane", "unix:path=/run/theirs", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        proc_ = std::make_unique<QTemporaryDir>();
+        addProcess(1, "init");
+        addProcess(4242, c.comm, c.bus);
+        ProcProcessWatch watch("corvane", procFolder());
+        EXPECT_EQ(watch.isRunning(), c.running);
+    }
+}
+
+TEST_F(ProcessWatchTest, FollowsTheFoundToolAndScansAgainOnlyWhenToldOrAfterItsPeriod) {
+    addProcess(1, "init");
+    ProcProcessWatch watch("corvane", procFolder());
+    EXPECT_FALSE(watch.isRunning());
+    addProcess(300, "corvane");
+    EXPECT_FALSE(watch.isRunning()) << "no new scan within the scan period";
+    watch.expectStart();
+    EXPECT_TRUE(watch.isRunning()) << "the driver started it: looked at at once";
+    // The found process is followed: its name changing (a reused pid) ends it.
+    addProcess(300, "bash");
+    EXPECT_FALSE(watch.isRunning());
+    endProcess(300);
+    addProcess(301, "corvane");
+    watch.expectStart();
+    EXPECT_TRUE(watch.isRunning());
+    endProcess(301);
+    EXPECT_FALSE(watch.isRunning()) << "gone: released at the next question";
+}
+
+TEST_F(ProcessWatchTest, AProcessThatBecomesTheToolByExecIsFoundAtTheNextFullScan) {
+    addProcess(1, "init");
+    addProcess(200, "sh");
+    ProcProcessWatch watch("corvane", procFolder());
+    EXPECT_FALSE(watch.isRunning());
+    addProcess(200, "corvane");  // the shell ran "exec corvane"
+    int scans = 0;
+    do {
+        watch.expectStart();
+        ++scans;
+    } while (!watch.isRunning() && scans <= ProcProcessWatch::kFullScanEvery);
+    EXPECT_GT(scans, 1) << "known processes are not read again at every scan";
+    EXPECT_LE(scans, ProcProcessWatch::kFullScanEvery);
+}
+
+}  // namespace

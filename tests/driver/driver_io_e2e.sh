@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The real zarnicdriver at work on a simulated frame, with a real tray host, under Xvfb and on a
+# private session bus: presence broadcasts as the frame comes and goes, edge keys typed as
+# shortcuts that a grabbing X client receives, the hand-over to the setting tool (a stand-in
+# "corvane" beside the driver) and back, and the driver without a tray.
+# Arguments: zarnicdriver, framesim, hidapi stand-in, xkeygrab.
+set -euo pipefail
+driver_bin=$(realpath "$1")
+xkeygrab=$(realpath "$4")
+source "$(dirname "$0")/../lib/framesim_env.sh"
+source "$(dirname "$0")/../lib/driver_session.sh"
+source "$(dirname "$0")/../lib/x_session.sh"
+framesim_setup "$(realpath "$2")" "$(realpath "$3")"
+
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    x_stop
+    session_stop
+    framesim_stop
+    # E2E_KEEP=1 keeps the logs for a look after a failure.
+    [ -n "${E2E_KEEP:-}" ] && echo "kept: $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+
+session_start
+unset QT_QPA_PLATFORM
+export ZARNICDRIVER_UI_REPORT=1
+
+x_start
+
+framesim_start --traffic "$work/traffic.log" 2>"$work/framesim.log"
+status() { framesim_ask status | sed -n "s/^$1: //p"; }
+keys_seen() { grep -c -x "$1" "$work/keys.log" || true; }
+# Conditions for wait_for, looked at anew on every poll.
+keys_beyond() { [ "$(keys_seen "$1")" -gt "$2" ]; }
+status_is() { [ "$(status "$1")" = "$2" ]; }
+
+dbus-monitor --session "type='signal',interface='org.lodrin.ZarnicDriver'" >"$work/signals.log" 2>&1 &
+pids+=($!)
+# The presence broadcasts seen so far: one line each, 1 present, 2 absent.
+presence() { awk '/member=UWM_ZEZIRUDAV/ {getline; getline; print $2}' "$work/signals.log"; }
+presence_count() { presence | grep -c "^$1$" || true; }
+last_presence_is() { [ "$(presence | tail -1)" = "$1" ]; }
+# The next presence report of this kind after the ones counted in $seen.
+presence_beyond() { [ "$(presence_count "$1")" -gt "$2" ]; }
+
+# The setting tool's stand-in: records its arguments; the calibration waits for a go-file.
+program=$work/program
+mkdir -p "$program"
+cp "$driver_bin" "$program/zarnicdriver"
+cp "$(dirname "$driver_bin")/ZarnicDriver_language.ini" "$program/"
+cat >"$program/corvane" <<SCRIPT
+#!/bin/sh
+echo "\$*" >>"$work/corvane.args"
+[ "\$1" = -16adjust ] || exit 0
+while [ ! -e "$work/go" ]; do sleep 0.05; done
+SCRIPT
+chmod +x "$program/corvane"
+
+echo "== the driver finds the frame and broadcasts its presence; the tray host shows its icon"
+FRAMESIM_SOCKET=$socket LD_PRELOAD=$preload "$program/zarnicdriver" >"$work/driver.out" 2>"$work/driver.err" &
+driver=$!
+pids+=($driver)
+wait_for last_presence_is 1
+wait_for status_is "open handles" 1
+grep -q "no system tray" "$work/driver.err" && fail "the driver found no tray: $(cat "$work/driver.err")"
+
+echo "== edge keys reach a client that grabs Ctrl+Shift+F13 and Ctrl+Shift+slash"
+"$xkeygrab" grab F13 slash >"$work/keys.log" 2>&1 &
+pids+=($!)
+wait_for grep -qx ready "$work/keys.log"
+
+framesim_ctl keyreport 1 1 1 0
+wait_for keys_beyond F13 0
+framesim_ctl keyreport 0 0 0 1
+wait_for keys_beyond slash 0
+framesim_ctl keyreport 0 0 0 0
+# A key the keymap lacks is bound to a free keycode first: F15 is sequence 2.
+framesim_ctl keyreport 1 3 1 0
+wait_for "$xkeygrab" has F15
+
+echo "== the frame pulled out and plugged in again"
+absent_before=$(presence_count 2)
+framesim_ctl unplug
+wait_for presence_beyond 2 "$absent_before"
+present_before=$(presence_count 1)
+framesim_ctl plug
+wait_for presence_beyond 1 "$present_before"
+wait_for status_is "open handles" 1
+f13_before=$(keys_seen F13)
+framesim_ctl keyreport 1 1 1 0
+wait_for keys_beyond F13 "$f13_before"
+
+echo "== the calibration key hands the frame over to the setting tool and takes it back"
+framesim_ctl keyreport 1 15 1 0
+wait_for grep -qx -- -16adjust "$work/corvane.args"
+wait_for status_is "open handles" 0
+enumerations=$(status enumerations)
+traffic_lines=$(wc -l <"$work/traffic.log")
+signals_before=$(presence | wc -l)
+# The observation window: four device periods and two key periods with the tool running.
+sleep 2
+[ "$(status enumerations)" = "$enumerations" ] || fail "the driver looked for the frame while the tool ran"
+[ "$(status 'open handles')" = 0 ] || fail "the driver opened the frame while the tool ran"
+[ "$(wc -l <"$work/traffic.log")" = "$traffic_lines" ] || fail "traffic while the tool ran"
+[ "$(presence | wc -l)" = "$signals_before" ] || fail "the device thread reported while held"
+present_before=$(presence_count 1)
+touch "$work/go"
+wait_for status_is "open handles" 1
+wait_for presence_beyond 1 "$present_before"
+
+echo "== the stop event ends the device I/O; SIGTERM ends the driver"
+echo >"$XDG_RUNTIME_DIR/zarnicboard-service"
+wait_for status_is "open handles" 0
+kill -TERM "$driver"
+rc=0
+wait "$driver" || rc=$?
+[ $rc -eq 0 ] || fail "exit $rc after SIGTERM: $(tail -5 "$work/driver.err")"
+
+echo "== without a tray the driver runs its device I/O and says so once"
+x_stop_tray
+FRAMESIM_SOCKET=$socket LD_PRELOAD=$preload "$program/zarnicdriver" >"$work/driver2.out" 2>"$work/driver2.err" &
+driver=$!
+pids+=($driver)
+wait_for status_is "open handles" 1
+[ "$(grep -c "no system tray is available" "$work/driver2.err")" = 1 ] ||
+    fail "no single word of the missing tray: $(cat "$work/driver2.err")"
+echo "zarnicdriver at work end to end: ok"

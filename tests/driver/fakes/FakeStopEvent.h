@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ManualResetEvent.h"
+#include "platform/StopEvent.h"
+
+// A stop event inside the process; creating it can be made to fail.
+class FakeStopEvent : public StopEvent {
+public:
+    bool create() override { return creatable; }
+    void reset() override { event_.reset(); }
+    void signal() override { event_.set(); }
+    bool wait(int timeoutMs) override { return event_.wait(timeoutMs); }
+    void close() override {}
+
+    bool creatable = true;
+
+private:
+    ManualResetEvent event_;
+};
