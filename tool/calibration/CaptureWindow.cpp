@@ -94,7 +94,7 @@ void CaptureWindow::recvSubData(int code) {
         update();
         reportProgress();
     } else if (code == 1) {
-        ReturnSlot();
+        runFinished();
     }
 }
 
