@@ -140,7 +140,11 @@ void CaptureWindow::reportProgress() {
         reportedIndex_ = index;
         if (index < targetCount()) {
             const TargetPoint point = touchPoint(index);
-            UiScript::Report(QString("target: %1 %2 %3").arg(index).arg(point.x).arg(point.y));
+            UiScript::Report(QString("target: %1 %2 %3%4")
+                                 .arg(index)
+                                 .arg(point.x)
+                                 .arg(point.y)
+                                 .arg(targetNote(index)));
         } else {
             UiScript::Report("target: none");
         }

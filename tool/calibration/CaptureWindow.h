@@ -39,6 +39,8 @@ protected:
     virtual int targetCount() const = 0;
     // Where a finger touches target `index`.
     virtual TargetPoint touchPoint(int index) const = 0;
+    // What the report of a current target adds after its point, for unattended runs.
+    virtual QString targetNote(int) const { return {}; }
     // The worker reported the end of its run; by default the window ends with it.
     virtual void runFinished() { ReturnSlot(); }
 

@@ -72,6 +72,15 @@ TargetPoint KeyCalibrationWin::touchPoint(int index) const {
     return plan_.targets[index].point;
 }
 
+QString KeyCalibrationWin::targetNote(int index) const {
+    const KeyTarget& target = plan_.targets[index];
+    const char* corners[] = {"top-left", "bottom-right", "top-right"};
+    return QString(" %1 %2 %3")
+        .arg(target.side == 0 ? "left" : "right")
+        .arg(target.key)
+        .arg(corners[int(target.corner)]);
+}
+
 void KeyCalibrationWin::runFinished() {
     if (calDone == 0 || testing_) {
         ReturnSlot();

@@ -29,6 +29,8 @@ public slots:
 protected:
     int targetCount() const override;
     TargetPoint touchPoint(int index) const override;
+    // " SIDE KEY CORNER": which corner of which key the target marks.
+    QString targetNote(int index) const override;
     // Keys stored: the window turns into the key test. Otherwise it ends.
     void runFinished() override;
     void paintEvent(QPaintEvent* event) override;

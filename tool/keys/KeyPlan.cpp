@@ -6,7 +6,6 @@ namespace {
 
 constexpr int kMinRows = 8;     // a side is laid out for at least this many keys
 constexpr int kBorderGap = 20;  // between the boxes and the screen's middle half
-constexpr int kTargetsPerGroup = 3;
 
 }  // namespace
 
@@ -28,12 +27,16 @@ KeyPlan PlanKeys(const KeyLayout& layout, int width, int height) {
             }
             const KeyBox& top = plan.boxes[side][first];
             const KeyBox& last = plan.boxes[side].back();
-            const TargetPoint points[kTargetsPerGroup] = {{top.x, top.y},
-                                                          {top.x + top.width, top.y + top.height},
-                                                          {last.x + last.width, last.y}};
-            for (const TargetPoint& point : points) {
-                plan.targets.push_back({point, side, keys});
-            }
+            const int firstKey = int(first) + 1;
+            const int lastKey = int(plan.boxes[side].size());
+            plan.targets.push_back({{top.x, top.y}, side, keys, firstKey, KeyCorner::TopLeft});
+            plan.targets.push_back({{top.x + top.width, top.y + top.height},
+                                    side,
+                                    keys,
+                                    firstKey,
+                                    KeyCorner::BottomRight});
+            plan.targets.push_back(
+                {{last.x + last.width, last.y}, side, keys, lastKey, KeyCorner::TopRight});
         }
     }
     return plan;

@@ -16,11 +16,16 @@ struct KeyBox {
     int height;
 };
 
+// The corner of a key that a target marks.
+enum class KeyCorner { TopLeft, BottomRight, TopRight };
+
 // One point to touch: three per counted group, in group order, left side first.
 struct KeyTarget {
     TargetPoint point;
     int side;       // 0 left, 1 right
     int groupKeys;  // keys of the target's group
+    int key;        // the key whose corner it is, from 1 on its side
+    KeyCorner corner;
 };
 
 struct KeyPlan {
