@@ -41,6 +41,9 @@ KeyCalibrationWin::KeyCalibrationWin(QWidget* parent)
     okButton_->setGeometry(int(0.8 * W), int(0.9 * H), int(0.12 * W), int(0.06 * H));
     okButton_->hide();
     connect(okButton_, &QPushButton::clicked, this, &KeyCalibrationWin::ReturnSlot);
+    // For unattended runs: what the window tells its opener.
+    connect(this, &CaptureWindow::sendData,
+            [](int code) { UiScript::Report(QString("sent: %1").arg(code)); });
     testThread_ = new KeyTestThread(this);
     connect(testThread_, &KeyTestThread::sendSubData, this, &KeyCalibrationWin::recvTestData);
 
@@ -91,6 +94,7 @@ void KeyCalibrationWin::runFinished() {
     HidSetWorkMode(kWorkModeNormal);
     hideHints();
     okButton_->show();
+    UiScript::Report("key test");
     testThread_->startWorker();
     update();
 }
