@@ -7,7 +7,8 @@
 #               the key touched; the frame then reports its keys; Escape ends with code 12
 #   refused     a hand-edited settings file (3 groups of 255 keys a side) is refused with
 #               text 53 before the frame's record is touched
-#   unplug      the frame unplugged during the capture: the window closes, nothing stored
+#   unplug      the frame unplugged during the capture: the window closes, nothing stored;
+#               and unplugged during the key test: the program ends
 #   shots       screenshots of the key set dialog, the calibration and the key test, English
 #               and Chinese, into $KEYS_SHOTS (default: the build's keys-shots folder)
 # Arguments: framesim binary, stand-in library, corvane binary, case, edge-key reader.
@@ -165,6 +166,17 @@ unplug)
     record_bytes >"$work/after"
     cmp -s "$work/before" "$work/after" || fail "the record changed"
     grep -q "ERROR: AddressSanitizer\|runtime error" "$work/stderr" && fail "$(cat "$work/stderr")"
+    echo "== unplugged during the key test"
+    framesim_start
+    start_corvane "accept-messages" -key
+    finger_robot "$work/stdout" "$corvane_pid" 9
+    wait_until "the key test" report_has "key test"
+    framesim_ctl unplug
+    # The keys are stored: whichever sees the loss first, the monitor or the test worker, the
+    # program ends.
+    finish_corvane
+    grep -q "ERROR: AddressSanitizer\|runtime error" "$work/stderr" && fail "$(cat "$work/stderr")"
+    framesim_stop
     ;;
 *)
     fail "unknown case $case_name"
