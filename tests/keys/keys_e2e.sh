@@ -66,6 +66,14 @@ report_has_more() {
     [ "$(grep -cxF "$1" "$work/stdout")" -gt "$2" ]
 }
 
+# Text N of language L in the shipped language file.
+text() {
+    awk -v section="[LanguageType_$1]" -v key="$2" -F '=' '
+        /^\[/ {inside = $0 == section; next}
+        inside && $1 == key {sub(/^[^=]*="/, ""); sub(/"$/, ""); print; exit}' \
+        "$here/../../tool/resources/language.lang"
+}
+
 # Lines in the reader's output.
 reader_lines() {
     [ "$(wc -l <"$work/reports")" -ge "$1" ]
@@ -177,6 +185,42 @@ unplug)
     finish_corvane
     grep -q "ERROR: AddressSanitizer\|runtime error" "$work/stderr" && fail "$(cat "$work/stderr")"
     framesim_stop
+    ;;
+shots)
+    # Not among the CTest cases: pictures for people to look at.
+    shots=${KEYS_SHOTS:-$PWD/keys-shots}
+    mkdir -p "$shots"
+    calibrate_frame
+    for language in 0 1; do
+        # Byte 0 of the settings file: the language (0 English, 1 Chinese).
+        printf '%b' "\\x0$language${layout:4}" >"$data/Corvane.bat"
+        framesim_start
+        rm -f "$work/go"
+        start_corvane "$(printf '%s\n' "wait-file $work/go" 'key Escape')" -key
+        wait_until "the first target" grep -q '^target: 0' "$work/stdout"
+        sleep 0.5 # the picture is painted after the report
+        import -window root "$shots/key-calibration-$language.png"
+        finger_robot "$work/stdout" "$corvane_pid" 9
+        wait_until "the key test" report_has "key test"
+        framesim_ctl key right 3 0
+        wait_until "key: right 3" report_has "key: right 3"
+        sleep 0.5
+        import -window root "$shots/key-test-$language.png"
+        framesim_ctl release
+        touch "$work/go"
+        finish_corvane
+        start_corvane "$(printf '%s\n' "expect $(text "$language" 17)" 'key F1' 'type probe481' \
+            "click $(text "$language" 18)" "click $(text "$language" 54)" "wait-file $work/set" \
+            "click $(text "$language" 19)" 'key Escape')"
+        wait_until "the key set dialog" grep -q '^shown: SetWin' "$work/stdout"
+        sleep 0.5
+        import -window root "$shots/key-set-$language.png"
+        touch "$work/set"
+        finish_corvane
+        rm -f "$work/set"
+        framesim_stop
+    done
+    echo "pictures in $shots"
     ;;
 *)
     fail "unknown case $case_name"

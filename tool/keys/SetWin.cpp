@@ -14,8 +14,10 @@ int SetWin::instanceFlag = 0;
 
 namespace {
 
-constexpr int kSideX[KeyLayout::kSides] = {40, 250};
-constexpr int kEditOffset = 110;
+constexpr int kMargin = 40;
+constexpr int kLabelWidth = 100;  // at least; wider when a label's text needs it
+constexpr int kEditWidth = 50;
+constexpr int kSideGap = 50;  // between an edit and the next side's labels
 constexpr int kRowY[1 + KeyLayout::kMaxGroups] = {50, 90, 130, 170};
 
 QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& geometry) {
@@ -40,36 +42,45 @@ SetWin::SetWin(QWidget* parent) : QDialog(parent) {
     // A file that cannot be opened leaves the block as the last read in this run found it.
     UserSettingsFile::Read();
     const KeyLayout layout = GetKeyLayout(UserSettingsFile::block());
+    // The labels are as wide as their texts need in the dialog's font (the font grows with the
+    // screen); with a small font the dialog is 455 pixels wide.
+    QStringList rowTexts = {toolSettings.text(Text::GroupCount)};
+    for (int group = 0; group < KeyLayout::kMaxGroups; ++group) {
+        rowTexts << toolSettings.text(Text::GroupKeys).arg(group + 1);
+    }
+    int labelWidth = kLabelWidth;
+    for (const QString& text : rowTexts) {
+        labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(text) + 6);
+    }
+    const int sideWidth = labelWidth + 10 + kEditWidth + kSideGap;
     const int headers[KeyLayout::kSides] = {Text::LeftKeyInfo, Text::RightKeyInfo};
     for (int side = 0; side < KeyLayout::kSides; ++side) {
-        const int x = kSideX[side];
+        const int x = kMargin + sideWidth * side;
         AddLabel(this, toolSettings.text(headers[side]), QRect(x, 10, 300, 30));
-        AddLabel(this, toolSettings.text(Text::GroupCount), QRect(x, kRowY[0], 100, 30));
-        edits_[side][0] = addEdit(x + kEditOffset, kRowY[0], "[0-3]", layout.groups[side]);
-        for (int group = 0; group < KeyLayout::kMaxGroups; ++group) {
-            const int y = kRowY[1 + group];
-            AddLabel(this, toolSettings.text(Text::GroupKeys).arg(group + 1), QRect(x, y, 100, 30));
-            edits_[side][1 + group] =
-                addEdit(x + kEditOffset, y, "[0-9]+", layout.keys[side][group]);
+        for (int row = 0; row < 1 + KeyLayout::kMaxGroups; ++row) {
+            AddLabel(this, rowTexts[row], QRect(x, kRowY[row], labelWidth, 30));
+            edits_[side][row] =
+                addEdit(x + labelWidth + 10, kRowY[row], row == 0 ? "[0-3]" : "[0-9]+",
+                        row == 0 ? layout.groups[side] : layout.keys[side][row - 1]);
         }
     }
+    const int width = kMargin + 2 * sideWidth - 5;
     problem_ = new QLabel(this);
     problem_->setStyleSheet("color:rgb(255,0,0)");
-    problem_->setWordWrap(true);
-    problem_->setGeometry(40, 200, 400, 20);
+    problem_->setGeometry(kMargin, 196, width - 2 * kMargin, 24);
     auto* ok = new QPushButton(toolSettings.text(Text::Ok), this);
-    ok->setGeometry(220, 220, 85, 30);
+    ok->setGeometry(width - 235, 220, 85, 30);
     connect(ok, &QPushButton::clicked, this, &SetWin::OKSlot);
     auto* cancel = new QPushButton(toolSettings.text(Text::Cancel), this);
-    cancel->setGeometry(325, 220, 85, 30);
+    cancel->setGeometry(width - 130, 220, 85, 30);
     connect(cancel, &QPushButton::clicked, this, &SetWin::close);
-    resize(455, 270);
+    resize(width, 270);
 }
 
 QLineEdit* SetWin::addEdit(int x, int y, const char* pattern, int value) {
     auto* edit = new QLineEdit(QString::number(value), this);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
-    edit->setGeometry(x, y, 50, 25);
+    edit->setGeometry(x, y, kEditWidth, 25);
     return edit;
 }
 
