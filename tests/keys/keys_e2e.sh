@@ -9,6 +9,8 @@
 #               text 53 before the frame's record is touched
 #   unplug      the frame unplugged during the capture: the window closes, nothing stored;
 #               and unplugged during the key test: the program ends
+#   fulltool    Key Calibrate in the full tool: the capture, the key test, Escape, and the
+#               tool's log says the keys are calibrated
 #   shots       screenshots of the key set dialog, the calibration and the key test, English
 #               and Chinese, into $KEYS_SHOTS (default: the build's keys-shots folder)
 # Arguments: framesim binary, stand-in library, corvane binary, case, edge-key reader.
@@ -185,6 +187,20 @@ unplug)
     finish_corvane
     grep -q "ERROR: AddressSanitizer\|runtime error" "$work/stderr" && fail "$(cat "$work/stderr")"
     framesim_stop
+    ;;
+fulltool)
+    calibrate_frame
+    printf '%b' "$layout" >"$data/Corvane.bat"
+    framesim_start
+    start_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Key Calibrate' \
+        "wait-file $work/go" 'key Escape' 'expect Key calibration complete.' 'key Escape')"
+    finger_robot "$work/stdout" "$corvane_pid" 9
+    wait_until "the key test" report_has "key test"
+    touch "$work/go"
+    finish_corvane
+    report_has "sent: 12" || fail "no code 12: $(cat "$work/stdout")"
+    framesim_stop
+    [ "$(stored_total 0) $(stored_total 1)" = "8 8" ] || fail "key totals $(stored_total 0) $(stored_total 1)"
     ;;
 shots)
     # Not among the CTest cases: pictures for people to look at.
