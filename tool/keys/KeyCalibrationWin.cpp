@@ -104,14 +104,14 @@ void KeyCalibrationWin::recvTestData(int code) {
     if (!UiScript::Reporting()) {
         return;
     }
-    const int key = keyTestSide * 256 + keyTestNumber;
-    if (key != reportedKey_) {
-        reportedKey_ = key;
-        const char* sides[] = {"none", "left", "right"};
-        UiScript::Report(
-            keyTestSide == 0 || keyTestSide > 2
-                ? QString("key: none")
-                : QString("key: %1 %2").arg(sides[keyTestSide]).arg(int(keyTestNumber)));
+    const int side = keyTestSide;
+    const int number = keyTestNumber;
+    if (side * 256 + number != reportedKey_) {
+        reportedKey_ = side * 256 + number;
+        const char* sides[] = {"left", "right"};
+        UiScript::Report(side == 1 || side == 2
+                             ? QString("key: %1 %2").arg(sides[side - 1]).arg(number)
+                             : QString("key: none"));
     }
 }
 
