@@ -87,9 +87,16 @@ enum : int {
     FirstKeyBox = 41,  // the three edge-key boxes of each side: 41, 42, 43
     TouchTheTargets = 44,
     SavingCalibration = 45,
+    KeySetTitle = 46,
+    LeftKeyInfo = 47,
+    RightKeyInfo = 48,
+    GroupCount = 49,
+    GroupKeys = 50,  // "%1 group num:"
+    TouchKeyTargets = 51,
     KeyCalibrationComplete = 52,
     NoShortcutKey = 53,
     KeySetButton = 54,
+    KeyTest = 55,
     SystemSet = 56,
     SixPoints = 57,
     NinePoints = 58,

@@ -86,6 +86,8 @@ const std::vector<ControlCommands::Command>& ControlCommands::commands() {
         {"release", "release [FINGER]", 0, 1, &ControlCommands::release},
         {"tap", "tap X Y [MS]", 2, 3, &ControlCommands::tap},
         {"key", "key left|right N [MS]", 2, 3, &ControlCommands::key},
+        {"keycorner", "keycorner left|right N top-left|bottom-right|top-right", 3, 3,
+         &ControlCommands::keyCorner},
         {"keyreport", "keyreport KIND CODE TYPE KEYS", 4, 4, &ControlCommands::keyReport},
         {"script", "script FILE", 1, 1, &ControlCommands::script},
         {"demo", "demo on|off", 1, 1, &ControlCommands::demo},
@@ -275,7 +277,8 @@ ControlCommands::Prepared ControlCommands::tap(const Words& args) {
             }};
 }
 
-// Touches the middle of a key's rectangle as the configuration record stores it.
+// Touches a key where it physically is, on the frame's border: its middle for a while, or one of
+// the corners that the key calibration asks for, held until released.
 ControlCommands::Prepared ControlCommands::key(const Words& args) {
     KeySide side = KeySide::Left;
     long number = 0;
@@ -284,20 +287,39 @@ ControlCommands::Prepared ControlCommands::key(const Words& args) {
         (args.size() == 3 && !parseNumber(args[2], 0, kLongestWaitMs, ms))) {
         return {"bad side, key number or time", nullptr};
     }
+    return touchKey(side, number, [ms](const EdgeKeyPlace& key) {
+        return KeyTouch{(key.left + key.right) / 2.0, (key.top + key.bottom) / 2.0, ms};
+    });
+}
+
+ControlCommands::Prepared ControlCommands::keyCorner(const Words& args) {
+    KeySide side = KeySide::Left;
+    long number = 0;
+    const std::string& corner = args[2];
+    if (!parseSide(args[0], side) || !parseNumber(args[1], 1, 24, number) ||
+        (corner != "top-left" && corner != "bottom-right" && corner != "top-right")) {
+        return {"bad side, key number or corner", nullptr};
+    }
+    return touchKey(side, number, [corner](const EdgeKeyPlace& key) {
+        return KeyTouch{corner == "top-left" ? key.left : key.right,
+                        corner == "bottom-right" ? key.bottom : key.top, 0};
+    });
+}
+
+ControlCommands::Prepared ControlCommands::touchKey(
+    KeySide side, long number, std::function<KeyTouch(const EdgeKeyPlace&)> where) {
     return {
-        {}, [this, side, number, ms](Clock::time_point now) {
-            const std::vector<KeyRectangle> table = keyTable(frame_.configRecord().data(), side);
+        {}, [this, side, number, where](Clock::time_point now) {
+            const std::vector<EdgeKeyPlace> keys = edgeKeyPlaces(frame_.description(), side);
             const std::string name = std::string(sideName(side)) + " key " + std::to_string(number);
-            if (static_cast<std::size_t>(number) > table.size()) {
-                return ControlResult{false, "key: the configuration record has no " + name + " (" +
-                                                std::to_string(table.size()) + " on that side)\n"};
+            if (static_cast<std::size_t>(number) > keys.size()) {
+                return ControlResult{false, "key: the frame has no " + name + " (" +
+                                                std::to_string(keys.size()) + " on that side)\n"};
             }
-            const KeyRectangle& rectangle = table[number - 1];
-            const double x = (rectangle.left + rectangle.right) / 2.0;
-            const double y = (rectangle.top + rectangle.bottom) / 2.0;
-            frame_.touch(1, x, y);
-            releaseLater(1, ms, now);
-            return done(name + " touched at " + pointText(x, y));
+            const KeyTouch touch = where(keys[number - 1]);
+            frame_.touch(1, touch.x, touch.y);
+            releaseLater(1, touch.ms, now);
+            return done(name + " touched at " + pointText(touch.x, touch.y));
         }};
 }
 

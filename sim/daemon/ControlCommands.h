@@ -63,6 +63,15 @@ private:
     Prepared release(const Words& args);
     Prepared tap(const Words& args);
     Prepared key(const Words& args);
+    Prepared keyCorner(const Words& args);
+    // Where a key is touched and for how long (0: until released).
+    struct KeyTouch {
+        double x;
+        double y;
+        long ms;
+    };
+    Prepared touchKey(KeySide side, long number,
+                      std::function<KeyTouch(const EdgeKeyPlace&)> where);
     Prepared keyReport(const Words& args);
     Prepared script(const Words& args);
     Prepared demo(const Words& args);

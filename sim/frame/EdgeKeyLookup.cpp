@@ -5,8 +5,7 @@
 #include <cmath>
 
 #include "ReportBytes.h"
-#include "SensorModel.h"
-#include "Triangulate.h"
+#include "ReportedPoint.h"
 
 namespace framesim {
 
@@ -44,26 +43,16 @@ std::vector<KeyRectangle> keyTable(const std::uint8_t* record, KeySide side) {
 
 std::vector<KeyId> keysTouched(const std::uint8_t* record, const std::vector<SensorObject>& left,
                                const std::vector<SensorObject>& right) {
-    SensorModel::Bytes bytes;
-    std::copy_n(record + kKeyModelOffset, bytes.size(), bytes.begin());
-    const SensorModel model(bytes);
-    // The key calibration worked with these in single precision; so does the frame.
-    const float scale = model.Scale() / 1024.0f;
-    const float leftOffset = model.AngleOffset(Sensor::Left) / 1024.0f;
-    const float rightOffset = model.AngleOffset(Sensor::Right) / 1024.0f;
     std::vector<KeyId> keys;
-    if (!(scale > 0)) {
-        return keys;  // no key calibration stored
-    }
     for (const SensorObject& l : left) {
         for (const SensorObject& r : right) {
-            const ScreenPoint point =
-                Triangulate(model, l.centre, r.centre, scale, leftOffset, rightOffset);
-            if (point.x == kNoIntersection.x && point.y == kNoIntersection.y) {
-                continue;
+            const std::optional<FingerPoint> point =
+                modelPoint(record, kKeyModelOffset, {l.centre, r.centre});
+            if (!point) {
+                continue;  // no key calibration stored, or rays that do not meet
             }
-            const long x = std::lround(point.x);
-            const long y = std::lround(point.y);
+            const long x = std::lround(point->x);
+            const long y = std::lround(point->y);
             for (const KeySide side : {KeySide::Left, KeySide::Right}) {
                 const std::vector<KeyRectangle> table = keyTable(record, side);
                 for (std::size_t i = 0; i < table.size(); ++i) {

@@ -222,6 +222,38 @@ bool parseKey(const Values& v, FrameDescription& d, std::string& error) {
     return true;
 }
 
+// keygroup SIDE LEFT TOP WIDTH HEIGHT PITCH COUNT
+bool parseKeyGroup(const Values& v, FrameDescription& d, std::string& error) {
+    EdgeKeyGroup group;
+    int sensor = 0;
+    long count = 0;
+    double* fields[] = {&group.left, &group.top, &group.width, &group.height, &group.pitch};
+    const char* names[] = {"the left edge", "the top", "the width", "the height", "the pitch"};
+    if (!parseSide(v[0], sensor, error)) {
+        return false;
+    }
+    for (int i = 0; i < 5; ++i) {
+        if (!parseReal(v[1 + i], i < 2 ? -10000 : 1, 10000, names[i], *fields[i], error)) {
+            return false;
+        }
+    }
+    if (!parseInteger(v[6], 1, kKeysPerSide, "the key count", count, error)) {
+        return false;
+    }
+    group.side = sensor == 0 ? KeySide::Left : KeySide::Right;
+    group.count = static_cast<int>(count);
+    if (group.pitch < group.height) {
+        error = "the keys of a group must not overlap: the pitch is below the height";
+        return false;
+    }
+    if (edgeKeyPlaces(d, group.side).size() + group.count > kKeysPerSide) {
+        error = "a side holds at most 24 keys";
+        return false;
+    }
+    d.keyGroups.push_back(group);
+    return true;
+}
+
 struct Keyword {
     const char* name;
     std::size_t minValues;
@@ -243,6 +275,7 @@ constexpr Keyword kKeywords[] = {
     {"product", 1, 1, 0, parseProduct},
     {"restart_ms", 1, 1, 0, parseRestart},
     {"key", 4, 6, 2, parseKey},
+    {"keygroup", 7, 7, 7, parseKeyGroup},
 };
 
 const char* const kRequired[] = {"screen",      "scale",        "camera left", "camera right",
@@ -381,6 +414,20 @@ const FrameDescription& defaultFrameDescription() {
         return d;
     }();
     return description;
+}
+
+std::vector<EdgeKeyPlace> edgeKeyPlaces(const FrameDescription& description, KeySide side) {
+    std::vector<EdgeKeyPlace> places;
+    for (const EdgeKeyGroup& group : description.keyGroups) {
+        if (group.side != side) {
+            continue;
+        }
+        for (int i = 0; i < group.count; ++i) {
+            const double top = group.top + group.pitch * i;
+            places.push_back({group.left, top, group.left + group.width, top + group.height});
+        }
+    }
+    return places;
 }
 
 }  // namespace framesim

@@ -37,6 +37,27 @@ struct EdgeKeyAction {
     std::uint8_t code = 0;
 };
 
+// A group of edge keys on the border beside the screen: `count` keys of the same size, one under
+// the other, `pitch` pixels apart from top to top. Screen pixels; the left border lies at
+// negative x, the right one beyond the screen's width.
+struct EdgeKeyGroup {
+    KeySide side = KeySide::Left;
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    double pitch = 0;
+    int count = 0;
+};
+
+// Where one edge key physically is, edges included.
+struct EdgeKeyPlace {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
 // A simulated frame as data: its screen, cameras, backlight, identity and edge-key reports.
 // The text format is documented in README.md ("Frame description"); the files in sim/frames/
 // are examples.
@@ -56,7 +77,11 @@ struct FrameDescription {
     std::uint16_t productId = 0;     // the id of the ready frame
     int restartMs = 300;             // how long a restarting frame is gone from enumeration
     std::vector<EdgeKeyAction> edgeKeys;
+    std::vector<EdgeKeyGroup> keyGroups;  // in the order the keys are numbered on each side
 };
+
+// The keys of a side where they physically are, numbered from 1 group after group.
+std::vector<EdgeKeyPlace> edgeKeyPlaces(const FrameDescription& description, KeySide side);
 
 // Reads a description; on failure says which line is wrong and why.
 bool parseFrameDescription(const std::string& text, FrameDescription& description,

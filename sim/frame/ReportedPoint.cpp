@@ -12,7 +12,7 @@ namespace {
 
 // The calibration block of the configuration record.
 constexpr std::size_t kModelOffset = 78;
-constexpr std::size_t kScaleOffset = kModelOffset + 24;
+constexpr std::size_t kScaleField = 24;  // within a model
 constexpr std::size_t kCellsOffset = kModelOffset + 28;
 constexpr std::size_t kGridOffset = kModelOffset + 316;
 constexpr std::size_t kLensOffset = 1742;
@@ -76,8 +76,9 @@ struct Ray {
     double intercept;
 };
 
-Ray cameraRay(const std::uint8_t* record, const Lens& lens, int sensor, std::uint16_t centre) {
-    const std::size_t block = kModelOffset + kCameraBlock * sensor;
+Ray cameraRay(const std::uint8_t* record, std::size_t model, const Lens& lens, int sensor,
+              std::uint16_t centre) {
+    const std::size_t block = model + kCameraBlock * sensor;
     const double x = word32(record, block);
     const double y = word32(record, block + 4);
     const double offset = word16(record, block + 8) / kOffsetUnit;
@@ -113,20 +114,37 @@ int cellOf(const std::uint8_t* record, double x, double y) {
 
 }  // namespace
 
-std::optional<FingerPoint> reportedPoint(const std::uint8_t* record, const FingerCentres& centres) {
-    const double scale = word32(record, kScaleOffset) / kOffsetUnit;
+std::optional<FingerPoint> modelPoint(const std::uint8_t* record, std::size_t model,
+                                      const FingerCentres& centres) {
+    const double scale = word32(record, model + kScaleField) / kOffsetUnit;
     const Lens lens(record);
-    if (std::memcmp(record, "FICA", 4) != 0 || !(scale > 0) || !lens.usable()) {
+    if (!(scale > 0) || !lens.usable()) {
         return std::nullopt;
     }
-    const Ray left = cameraRay(record, lens, 0, centres.left);
-    const Ray right = cameraRay(record, lens, 1, centres.right);
+    const Ray left = cameraRay(record, model, lens, 0, centres.left);
+    const Ray right = cameraRay(record, model, lens, 1, centres.right);
     if (right.slope == left.slope) {
         return std::nullopt;
     }
     const double crossing = (left.intercept - right.intercept) / (right.slope - left.slope);
-    const double u = crossing / kModelUnit / scale;
-    const double v = (crossing * left.slope + left.intercept) / kModelUnit;
+    const FingerPoint point{crossing / kModelUnit / scale,
+                            (crossing * left.slope + left.intercept) / kModelUnit};
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        return std::nullopt;
+    }
+    return point;
+}
+
+std::optional<FingerPoint> reportedPoint(const std::uint8_t* record, const FingerCentres& centres) {
+    if (std::memcmp(record, "FICA", 4) != 0) {
+        return std::nullopt;
+    }
+    const std::optional<FingerPoint> crossing = modelPoint(record, kModelOffset, centres);
+    if (!crossing) {
+        return std::nullopt;
+    }
+    const double u = crossing->x;
+    const double v = crossing->y;
 
     std::array<double, kCellWords> h{};
     const std::size_t cell = kCellsOffset + 4 * kCellWords * cellOf(record, u, v);

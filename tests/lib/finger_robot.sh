@@ -5,6 +5,8 @@
 # down on the shown target with a little jitter, held until the window moves on to the next
 # target, lifted, and down again only once the window has seen the finger leave. It knows no
 # target layout. Its jitter is the same in every run (a fixed seed), so a run can be repeated.
+# A target that marks a corner of an edge key ("target: I X Y SIDE KEY CORNER") is drawn on a
+# picture of the board; the robot touches that corner of the key itself, on the frame's border.
 #   finger_robot REPORT PID [TARGETS]   follows the window of process PID whose report grows
 #                                       in file REPORT; returns when the process has ended, or
 #                                       once TARGETS targets were accepted (the finger is then
@@ -43,7 +45,10 @@ finger_robot() {
                 sleep 0.02
             done
         fi
-        if [ "${words[1]}" != "none" ]; then
+        if [ "${#words[@]}" -eq 7 ]; then
+            framesim_ctl keycorner "${words[4]}" "${words[5]}" "${words[6]}"
+            down=1
+        elif [ "${words[1]}" != "none" ]; then
             framesim_ctl touch $((words[2] + RANDOM % 3 - 1)) $((words[3] + RANDOM % 3 - 1))
             down=1
         fi

@@ -204,24 +204,35 @@ TEST_F(TimedControl, DemoMovesItsFingerUntilTurnedOff) {
     EXPECT_TRUE(frame_.fingers().empty());
 }
 
-TEST_F(TimedControl, KeyTouchesTheMiddleOfItsStoredRectangle) {
-    std::vector<std::uint8_t> record = frame_.configRecord();
-    writeLe(&record[972], 2, 2);  // two right keys; the second at (1930, 400) to (1950, 480)
-    const std::uint32_t edges[] = {1930, 400, 1950, 480};
-    for (int i = 0; i < 4; ++i) {
-        writeLe(&record[1358 + 16 + 4 * i], edges[i], 4);
-    }
-    frame_.flash().erase(0x14000, 4096);
-    frame_.flash().program(0x14000, record.data(), record.size());
-    EXPECT_FALSE(run("key right 3").ok);
+// The default frame's right keys: one group of eight, 22 x 60 from (1928, 200), 90 apart; the
+// keys are where the frame is, whatever the configuration record stores.
+TEST_F(TimedControl, KeysAreTouchedWhereTheyPhysicallyAre) {
+    EXPECT_FALSE(run("key right 9").ok);
     ASSERT_TRUE(run("key right 2 50").ok);
-    EXPECT_EQ(frame_.fingers().at(1).x, 1940);
-    EXPECT_EQ(frame_.fingers().at(1).y, 440);
+    EXPECT_EQ(frame_.fingers().at(1).x, 1939);
+    EXPECT_EQ(frame_.fingers().at(1).y, 320);
     at(50);
     EXPECT_TRUE(frame_.fingers().empty());
     ASSERT_TRUE(run("key right 2 0").ok);
     at(100000);
     EXPECT_EQ(frame_.fingers().size(), 1u) << "0 keeps the key down";
+    run("release");
+
+    struct Case {
+        const char* command;
+        double x, y;
+    };
+    for (const Case& c : {Case{"keycorner left 7 top-left", -30, 700},
+                          Case{"keycorner left 7 bottom-right", -8, 760},
+                          Case{"keycorner right 8 top-right", 1950, 830}}) {
+        ASSERT_TRUE(run(c.command).ok) << c.command;
+        EXPECT_EQ(frame_.fingers().at(1).x, c.x) << c.command;
+        EXPECT_EQ(frame_.fingers().at(1).y, c.y) << c.command;
+        at(200000);
+        EXPECT_EQ(frame_.fingers().size(), 1u) << "a corner stays touched until released";
+        run("release");
+    }
+    EXPECT_FALSE(run("keycorner left 1 middle").ok);
 }
 
 TEST(TrafficLog, LineHoldsTimeSessionDirectionAndBytes) {

@@ -9,6 +9,7 @@
 #include "FactoryContent.h"
 #include "FrameRequests.h"
 #include "FrameSession.h"
+#include "LensTable.h"
 #include "SensorModel.h"
 
 namespace framesim {
@@ -44,6 +45,10 @@ protected:
     void storeKeys(const SensorModel::Bytes& model, int keysPerSide) {
         std::vector<std::uint8_t> record = frame_.configRecord();
         std::copy(model.begin(), model.end(), record.begin() + 526);
+        // The lens table that a calibration stores beside its model.
+        for (std::size_t i = 0; i < lensTable.size(); ++i) {
+            writeLe(&record[1742 + 2 * i], lensTable[i], 2);
+        }
         writeLe(&record[970], keysPerSide, 2);
         writeLe(&record[972], keysPerSide, 2);
         for (int side = 0; side < 2; ++side) {

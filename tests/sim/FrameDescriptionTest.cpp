@@ -77,6 +77,8 @@ TEST(FrameDescription, MalformedDescriptionsAreRefusedWithTheirLine) {
         {"bad key action", replaced("held   1", "pressed 1"), "'held K' or 'event"},
         {"held key 7", replaced("held   6", "held 7"), "held key"},
         {"same key twice", good + "key left 1 held 2\n", "'key left 1' is given twice"},
+        {"overlapping keys", replaced("60      90", "60 50"), "must not overlap"},
+        {"25 keys on a side", good + "keygroup right 1928 1000 22 60 90 17\n", "at most 24 keys"},
         {"cameras swapped", replaced("camera      left   -40", "camera      left   1970"),
          "left of the right camera"},
         {"camera that cannot see a corner", replaced("-0.6", "4.5"), "does not see"},

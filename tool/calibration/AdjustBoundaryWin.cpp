@@ -6,17 +6,16 @@
 #include "AdjustBoundaryThread.h"
 #include "BoundaryLayout.h"
 #include "CalibrationState.h"
+#include "CaptureColours.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
 
 int AdjustBoundaryWin::instanceFlag = 0;
 
+using namespace CaptureColours;
+
 namespace {
 
-const QColor kBorderBlue(220, 242, 255);
-const QColor kBoardBlue(72, 132, 254);
-const QColor kRed(255, 0, 0);
-const QColor kCyan(0, 255, 255);
 const QColor kLightGrey(235, 235, 235);
 constexpr int kKeyBoxesPerSide = 3;
 constexpr double kKeyBoxTops[kKeyBoxesPerSide] = {0.35, 0.45, 0.55};

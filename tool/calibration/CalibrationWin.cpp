@@ -10,19 +10,18 @@
 #include "Calibration9Thread.h"
 #include "CalibrationState.h"
 #include "CalibrationThread.h"
+#include "CaptureColours.h"
 #include "FastCalibrationThread.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
 
 int CalibrationWin::instanceFlag = 0;
 
+using namespace CaptureColours;
+
 namespace {
 
 constexpr int kCrossArm = 15;
-const QColor kBorderBlue(220, 242, 255);
-const QColor kRed(255, 0, 0);
-const QColor kCyan(0, 255, 255);
-const QColor kGrey(182, 182, 182);
 
 QPen TargetPen(const QColor& colour) {
     return QPen(colour, 4, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);

@@ -97,7 +97,7 @@ void CaptureWindow::recvSubData(int code) {
         update();
         reportProgress();
     } else if (code == 1) {
-        ReturnSlot();
+        runFinished();
     }
 }
 
@@ -143,7 +143,11 @@ void CaptureWindow::reportProgress() {
         reportedIndex_ = index;
         if (index < targetCount()) {
             const TargetPoint point = touchPoint(index);
-            UiScript::Report(QString("target: %1 %2 %3").arg(index).arg(point.x).arg(point.y));
+            UiScript::Report(QString("target: %1 %2 %3%4")
+                                 .arg(index)
+                                 .arg(point.x)
+                                 .arg(point.y)
+                                 .arg(targetNote(index)));
         } else {
             UiScript::Report("target: none");
         }

@@ -39,6 +39,10 @@ protected:
     virtual int targetCount() const = 0;
     // Where a finger touches target `index`.
     virtual TargetPoint touchPoint(int index) const = 0;
+    // What the report of a current target adds after its point, for unattended runs.
+    virtual QString targetNote(int) const { return {}; }
+    // The worker reported the end of its run; by default the window ends with it.
+    virtual void runFinished() { ReturnSlot(); }
 
     void keyPressEvent(QKeyEvent* event) override;
     // The text label shows text 23 with the two object counts.

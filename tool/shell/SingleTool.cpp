@@ -14,6 +14,7 @@
 #include "GetDeviceConfigThreadSingle.h"
 #include "HidCmd.h"
 #include "HidCommands.h"
+#include "KeyCalibrationWin.h"
 #include "LanguageTexts.h"
 #include "ReopenJobWindow.h"
 #include "SystemSetWin.h"
@@ -136,6 +137,8 @@ void SingleTool::openJob() {
         AdjustBoundaryButSlot();
     } else if (job >= Job::FirstCalibration && job <= Job::LastCalibration) {
         CalibrateButSlot();
+    } else if (job == Job::Key) {
+        KeyCalibrateButSlot();
     } else if (job == Job::SystemSet) {
         SystemSetButSlot();
     } else {
@@ -190,6 +193,25 @@ void SingleTool::CalibrateButSlot() {
         return;
     }
     connect(ReopenJobWindow(calibrationWin_, this), &CalibrationWin::sendData, this,
+            &SingleTool::recvData);
+}
+
+// A layout the key calibration could not follow (a file edited by hand may hold any bytes) is
+// refused as no key at all.
+void SingleTool::KeyCalibrateButSlot() {
+    PauseOneMillisecond();
+    HidSetWorkMode(kWorkModeTool);
+    if (!(ReadConfigRecord(configRecord) && IsConfigRecordValid(configRecord))) {
+        HidSetWorkMode(kWorkModeNormal);
+        finish(Text::NoValidRecord);
+        return;
+    }
+    if (CheckKeyLayout(ReadKeyLayout()) != KeyLayoutFault::None) {
+        HidSetWorkMode(kWorkModeNormal);
+        finish(Text::NoShortcutKey);
+        return;
+    }
+    connect(ReopenJobWindow(keyCalibrationWin_, this), &KeyCalibrationWin::sendData, this,
             &SingleTool::recvData);
 }
 

@@ -8,6 +8,7 @@ class AdjustBoundaryWin;
 class AdjustSignalWin;
 class CalibrationWin;
 class GetDeviceConfigThreadSingle;
+class KeyCalibrationWin;
 class QLabel;
 class SystemSetWin;
 class UpdateWin;
@@ -32,6 +33,7 @@ public slots:
     void AdjustSignalButSlot();
     void AdjustBoundaryButSlot();
     void CalibrateButSlot();
+    void KeyCalibrateButSlot();
     void UpgradeButSlot();
     void SystemSetButSlot();
 
@@ -56,6 +58,7 @@ private:
     QPointer<AdjustSignalWin> adjustSignalWin_;
     QPointer<AdjustBoundaryWin> adjustBoundaryWin_;
     QPointer<CalibrationWin> calibrationWin_;
+    QPointer<KeyCalibrationWin> keyCalibrationWin_;
     QPointer<UpdateWin> updateWin_;
     QPointer<SystemSetWin> systemSetWin_;
 };

@@ -21,8 +21,11 @@
 #include "HidCmd.h"
 #include "HidCommands.h"
 #include "ImageBuffers.h"
+#include "KeyCalibrationWin.h"
+#include "KeyLayout.h"
 #include "LanguageTexts.h"
 #include "ReopenJobWindow.h"
+#include "SetWin.h"
 #include "SignalFlags.h"
 #include "SignalView.h"
 #include "SingleTool.h"
@@ -57,8 +60,6 @@ const JobButton kJobButtons[AdjustSignal::kButtonCount] = {
 };
 constexpr double kLanguageBoxUserY = 0.53;
 constexpr double kLanguageBoxServiceY = 0.68;
-
-constexpr int kKeySetFirstByte = 2;
 
 void PauseOneMillisecond() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -452,14 +453,6 @@ void AdjustSignal::prepareJob(bool disableButtons) {
     PauseOneMillisecond();
 }
 
-void AdjustSignal::jobWindowMissing(const char* window, bool frameTaken) {
-    qDebug("%s has no window in this build", window);
-    if (frameTaken) {
-        HidSetWorkMode(kWorkModeNormal);
-    }
-    enableAfterJob();
-}
-
 void AdjustSignal::AdjustBoundaryButSlot() {
     if (deviceType != DeviceReady) {
         return;
@@ -511,16 +504,15 @@ void AdjustSignal::KeyCalibrateButSlot() {
         WarningBox(Text::NoValidRecord, this).exec();
         return;
     }
-    // A settings file that cannot be read has no key set.
-    const UserSettingsFile::Block& settings = UserSettingsFile::block();
-    const bool haveKeys = UserSettingsFile::Read() &&
-                          (settings[kKeySetFirstByte] != 0 || settings[kKeySetFirstByte + 1] != 0);
-    if (!haveKeys) {
+    // A settings file that cannot be read has no key set; a layout the key calibration could
+    // not follow (a file edited by hand may hold any bytes) counts as none.
+    if (CheckKeyLayout(ReadKeyLayout()) != KeyLayoutFault::None) {
         HidSetWorkMode(kWorkModeNormal);
         recvData(Code::NoShortcutKey);
         return;
     }
-    jobWindowMissing("KeyCalibrationWin", true);
+    connect(ReopenJobWindow(keyCalibrationWin_, this), &KeyCalibrationWin::sendData, this,
+            &AdjustSignal::recvData);
 }
 
 void AdjustSignal::UpgradeButSlot() {
@@ -530,7 +522,7 @@ void AdjustSignal::UpgradeButSlot() {
 
 void AdjustSignal::SetButSlot() {
     prepareJob(false);
-    jobWindowMissing("SetWin", false);
+    ReopenJobWindow(setWin_, this)->exec();
 }
 
 void AdjustSignal::SystemSetButSlot() {

@@ -13,10 +13,12 @@ class CalibrationWin;
 class CheckDeviceThread;
 class ConfigRecordReader;
 class GetCalibrationNumWin;
+class KeyCalibrationWin;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
+class SetWin;
 class SystemSetWin;
 class UpdateWin;
 
@@ -91,9 +93,6 @@ private:
     void enableAfterJob();
     // Takes the frame over for a job window: disables the buttons and stops the display.
     void prepareJob(bool disableButtons);
-    // The job's window comes with a later part of the tool: the frame is given back (when it
-    // was taken) and the buttons come back.
-    void jobWindowMissing(const char* window, bool frameTaken);
     // Stops both threads, gives the frame back, releases the buffers and closes the device.
     void shutDown();
 
@@ -112,6 +111,8 @@ private:
     QPointer<AdjustBoundaryWin> adjustBoundaryWin_;
     QPointer<GetCalibrationNumWin> pointDialog_;
     QPointer<CalibrationWin> calibrationWin_;
+    QPointer<KeyCalibrationWin> keyCalibrationWin_;
+    QPointer<SetWin> setWin_;
     QPointer<UpdateWin> updateWin_;
     bool shutDown_ = false;
 };
