@@ -17,13 +17,17 @@
 #include "ControlWin.h"
 #include "GetCalibrationNumWin.h"
 #include "InProcessFrame.h"
+#include "KeyCalibrationWin.h"
+#include "KeyLayout.h"
 #include "LanguageTexts.h"
 #include "LayoutCheck.h"
+#include "SetWin.h"
 #include "SignalFlags.h"
 #include "SingleTool.h"
 #include "SystemSetWin.h"
 #include "ToolCodes.h"
 #include "UpdateWin.h"
+#include "UserSettingsFile.h"
 #include "WarningBox.h"
 #include "WorkingFolder.h"
 
@@ -173,6 +177,25 @@ TEST_P(WindowLayoutTest, CalibrationWindows) {
         AdjustBoundaryWin window(nullptr);
         CoverScreen(&window);
         ExpectFits("boundary", &window);
+    }
+}
+
+TEST_P(WindowLayoutTest, KeyWindows) {
+    // Two groups of 6 and 2 keys on the left, one of 8 on the right.
+    KeyLayout layout;
+    layout.groups = {2, 1};
+    layout.keys = {{{6, 2, 0}, {8, 0, 0}}};
+    PutKeyLayout(UserSettingsFile::block(), layout);
+    ASSERT_TRUE(UserSettingsFile::Rewrite());
+    {
+        SetWin dialog(nullptr);
+        dialog.show();
+        ExpectFits("key set", &dialog);
+    }
+    {
+        KeyCalibrationWin window(nullptr);
+        CoverScreen(&window);
+        ExpectFits("key calibration", &window);
     }
 }
 

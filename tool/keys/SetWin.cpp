@@ -23,7 +23,9 @@ constexpr int kRowY[1 + KeyLayout::kMaxGroups] = {50, 90, 130, 170};
 QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& geometry) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setGeometry(geometry);
+    // Never lower than its text in the dialog's font.
+    label->setGeometry(geometry.x(), geometry.y(), geometry.width(),
+                       std::max(geometry.height(), label->sizeHint().height()));
     return label;
 }
 
@@ -52,13 +54,18 @@ SetWin::SetWin(QWidget* parent) : QDialog(parent) {
     for (const QString& text : rowTexts) {
         labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(text) + 6);
     }
-    const int sideWidth = labelWidth + 10 + kEditWidth + kSideGap;
     const int headers[KeyLayout::kSides] = {Text::LeftKeyInfo, Text::RightKeyInfo};
+    int sideWidth = labelWidth + 10 + kEditWidth + kSideGap;
+    for (int header : headers) {
+        sideWidth = std::max(sideWidth,
+                             fontMetrics().horizontalAdvance(toolSettings.text(header)) + kSideGap);
+    }
+    QLabel* lastRow = nullptr;
     for (int side = 0; side < KeyLayout::kSides; ++side) {
         const int x = kMargin + sideWidth * side;
-        AddLabel(this, toolSettings.text(headers[side]), QRect(x, 10, 300, 30));
+        AddLabel(this, toolSettings.text(headers[side]), QRect(x, 10, sideWidth - kSideGap, 30));
         for (int row = 0; row < 1 + KeyLayout::kMaxGroups; ++row) {
-            AddLabel(this, rowTexts[row], QRect(x, kRowY[row], labelWidth, 30));
+            lastRow = AddLabel(this, rowTexts[row], QRect(x, kRowY[row], labelWidth, 30));
             edits_[side][row] =
                 addEdit(x + labelWidth + 10, kRowY[row], row == 0 ? "[0-3]" : "[0-9]+",
                         row == 0 ? layout.groups[side] : layout.keys[side][row - 1]);
@@ -67,14 +74,18 @@ SetWin::SetWin(QWidget* parent) : QDialog(parent) {
     const int width = kMargin + 2 * sideWidth - 5;
     problem_ = new QLabel(this);
     problem_->setStyleSheet("color:rgb(255,0,0)");
-    problem_->setGeometry(kMargin, 196, width - 2 * kMargin, 24);
+    // Below the last row, however tall the font made it.
+    const int problemY = std::max(196, lastRow->geometry().bottom() + 4);
+    problem_->setGeometry(kMargin, problemY, width - 2 * kMargin,
+                          std::max(24, problem_->sizeHint().height()));
+    const int buttonY = problem_->geometry().bottom() + 2;
     auto* ok = new QPushButton(toolSettings.text(Text::Ok), this);
-    ok->setGeometry(width - 235, 220, 85, 30);
+    ok->setGeometry(width - 235, buttonY, 85, std::max(30, ok->sizeHint().height()));
     connect(ok, &QPushButton::clicked, this, &SetWin::OKSlot);
     auto* cancel = new QPushButton(toolSettings.text(Text::Cancel), this);
-    cancel->setGeometry(width - 130, 220, 85, 30);
+    cancel->setGeometry(width - 130, buttonY, 85, std::max(30, cancel->sizeHint().height()));
     connect(cancel, &QPushButton::clicked, this, &SetWin::close);
-    resize(width, 270);
+    resize(width, std::max(270, ok->geometry().bottom() + 20));
 }
 
 QLineEdit* SetWin::addEdit(int x, int y, const char* pattern, int value) {
