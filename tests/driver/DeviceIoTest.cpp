@@ -43,8 +43,10 @@ protected:
         auto driver = std::make_unique<CZarnicDriver_IO>(
             DeviceIoPlatform{touch_, library_, keys_, stopEvent, programs_, bus_, tools_},
             CZarnicDriver_IO::Hooks{[this] { ++rebuilds_; }, std::move(lock)});
-        QObject::connect(driver.get(), &CZarnicDriver::devicePresenceChanged,
-                         [this](bool present) { shown_ << present; });
+        // Queued to the test's thread, as the tray window takes it: the device thread emits.
+        QObject::connect(
+            driver.get(), &CZarnicDriver::devicePresenceChanged, &receiver_,
+            [this](bool present) { shown_ << present; }, Qt::QueuedConnection);
         return driver;
     }
 
@@ -55,6 +57,7 @@ protected:
     RecordingProgramStarter programs_;
     RecordingDesktopBus bus_;
     FakeProcessWatch tools_;
+    QObject receiver_;
     QList<bool> shown_;
     int rebuilds_ = 0;
 };
