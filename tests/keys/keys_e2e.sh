@@ -109,7 +109,8 @@ calibrate)
     report_has "sent: 12" || fail "no code 12: $(cat "$work/stdout")"
     report_has "sent: 15" || fail "no code 15"
     echo "== afterwards the frame reports its keys to a program that reads them"
-    with_frame "$reader" 1500 >"$work/reports" &
+    # It would end after 20 quiet seconds; it is ended once the reports are in.
+    with_frame "$reader" 20000 >"$work/reports" &
     reader_pid=$!
     wait_until "the reader has the frame open" reader_lines 1
     lines=1
@@ -119,7 +120,8 @@ calibrate)
         lines=$((lines + 2))
         wait_until "the reports of $key" reader_lines $lines
     done
-    wait "$reader_pid"
+    kill "$reader_pid"
+    wait "$reader_pid" || true
     reports=$(tail -n +2 "$work/reports" | paste -sd ',')
     # right 3 pressed (kind 2, code 4, type 2) and let go; left 7 (kind 1, code 3, type 1) and
     # let go; left 1 held (key bit 0) and let go.
