@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "AdjustBoundaryWin.h"
+#include "BusyCursor.h"
 #include "CalibrationState.h"
 #include "CalibrationWin.h"
-#include "BusyCursor.h"
 #include "CheckDeviceThread.h"
 #include "ConfigRecordReader.h"
 #include "DeviceConfig.h"

@@ -22,13 +22,8 @@ constexpr int kExposureSearchLow = 150;
 constexpr int kExposureSearchHigh = 490;
 constexpr auto kBandWritePause = std::chrono::milliseconds(5);
 
-bool FlagsClear() {
-    return imageRun == 0 && adjustRun == 0;
-}
-
 bool Fail() {
-    imageRun = 0;
-    adjustRun = 0;
+    StopAcquisition();
     return false;
 }
 
@@ -42,7 +37,7 @@ bool AdjustBandRows(int sensor) {
     if (!read) {
         return false;
     }
-    if (FlagsClear()) {
+    if (!AcquisitionRunning()) {
         return true;
     }
     BandRows rows{};
@@ -52,7 +47,7 @@ bool AdjustBandRows(int sensor) {
         settings.columnStart = 0;
         settings.columnEnd = kImageColumns - 1;
     });
-    for (int band = 0; band < kBandCount && !FlagsClear(); ++band) {
+    for (int band = 0; band < kBandCount && AcquisitionRunning(); ++band) {
         // The sensor counts its rows from 1.
         const unsigned char window[3] = {std::uint8_t(band), std::uint8_t(rows[band] + 1),
                                          std::uint8_t(rows[band] + 1)};
@@ -68,14 +63,14 @@ bool AutoAdjustSensor(int sensor) {
     if (HidWriteSensorRegister(sensor, kEnableRegister, &kEnableAll, 1) != HidOk) {
         return Fail();
     }
-    if (FlagsClear()) {
+    if (!AcquisitionRunning()) {
         return true;
     }
     std::uint16_t lineStart = 0;
     if (HidFindLineStart(sensor, kLineSearchLow, kLineSearchHigh, lineStart) != HidOk) {
         return Fail();
     }
-    if (FlagsClear()) {
+    if (!AcquisitionRunning()) {
         return true;
     }
     const bool lineStartTaken = HidSetSignalValue(sensor, lineStart) == HidOk;
@@ -84,7 +79,7 @@ bool AutoAdjustSensor(int sensor) {
     if (!lineStartTaken) {
         return Fail();
     }
-    if (FlagsClear()) {
+    if (!AcquisitionRunning()) {
         return true;
     }
     if (!AdjustBandRows(sensor)) {
@@ -104,6 +99,6 @@ bool AutoAdjustSensor(int sensor) {
     } else {
         Fail();
     }
-    PutSettingsInRecord(signalSettings.get(sensor), sensor, configRecord, !FlagsClear());
+    PutSettingsInRecord(signalSettings.get(sensor), sensor, configRecord, AcquisitionRunning());
     return exposureRead;
 }

@@ -15,15 +15,6 @@ constexpr int kPassPauseMs = 10;
 // The background is the image of this image pass after the request.
 constexpr int kBackgroundPass = 4;
 
-bool FlagsClear() {
-    return imageRun == 0 && adjustRun == 0;
-}
-
-void StopAcquisition() {
-    imageRun = 0;
-    adjustRun = 0;
-}
-
 }  // namespace
 
 bool GetImageThread::StoreSignalSettings() {
@@ -103,7 +94,7 @@ void GetImageThread::adjustStep() {
         return;
     }
     for (int sensor = 0; sensor < kSensorCount; ++sensor) {
-        if (FlagsClear()) {
+        if (!AcquisitionRunning()) {
             continue;
         }
         if (!AutoAdjustSensor(sensor)) {
@@ -111,7 +102,7 @@ void GetImageThread::adjustStep() {
         }
     }
     // A failure or a stop leaves the frame's record as it was.
-    if (FlagsClear()) {
+    if (!AcquisitionRunning()) {
         return;
     }
     if (!StoreConfigRecord(configRecord)) {

@@ -13,3 +13,8 @@ std::atomic<int> stretch{3};
 bool AcquisitionRunning() {
     return imageRun != 0 || adjustRun != 0;
 }
+
+void StopAcquisition() {
+    imageRun = 0;
+    adjustRun = 0;
+}

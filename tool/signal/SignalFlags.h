@@ -8,6 +8,8 @@ extern std::atomic<int> imageRun;   // live images are read
 extern std::atomic<int> adjustRun;  // the automatic adjustment runs
 // Image acquisition runs while either run flag is set; image reads go on only meanwhile.
 bool AcquisitionRunning();
+// Clears both run flags: a pass under way, and a bulk read in it, end early.
+void StopAcquisition();
 extern std::atomic<int> saveRequest;        // store the signal settings on the next pass
 extern std::atomic<int> backgroundRequest;  // take a later image as the background
 extern std::atomic<int> frameReady;         // a new image pair waits for the painter
