@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 packages=(
     build-essential cmake ninja-build pkg-config git
     qtbase5-dev libqt5svg5-dev
-    libhidapi-dev libxtst-dev libx11-dev
+    libhidapi-dev libxtst-dev libx11-dev libdbus-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils trayer imagemagick dbus fonts-noto-cjk
 )

@@ -20,24 +20,33 @@ frame_open() { "$build/sim/framesim" --socket "$work/frame.sock" status | grep -
 wait_for both_docked
 wait_for frame_open
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }  # user + system, clock ticks
+# Time on the CPU in nanoseconds, summed over the process's threads (schedstat's first field);
+# clock ticks are too coarse for a program that wakes for a few microseconds at a time.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
 rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
-driver_start=$(ticks $driver)
-reference_start=$(ticks $reference)
+per_thread() {  # TID NAME NANOSECONDS, one line per thread
+    for task in /proc/"$1"/task/*; do
+        printf '%s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" "$(awk '{print $1}' "$task/schedstat")"
+    done | sort
+}
+driver_threads_start=$(per_thread $driver)
+driver_start=$(cpu_ns $driver)
+reference_start=$(cpu_ns $reference)
 echo "measuring for $seconds s ..."
 sleep "$seconds"
-driver_cpu=$(($(ticks $driver) - driver_start))
-reference_cpu=$(($(ticks $reference) - reference_start))
+driver_cpu=$(($(cpu_ns $driver) - driver_start))
+reference_cpu=$(($(cpu_ns $reference) - reference_start))
 driver_rss=$(rss_kib $driver)
 reference_rss=$(rss_kib $reference)
-hz=$(getconf CLK_TCK)
+echo "driver threads (ms on the CPU during the run):"
+join <(echo "$driver_threads_start") <(per_thread $driver) |
+    awk '{ printf "  %-16s %8.1f\n", $2, ($5 - $3) / 1e6 }'
 
-awk -v s="$seconds" -v hz="$hz" -v dc="$driver_cpu" -v rc="$reference_cpu" \
+awk -v s="$seconds" -v dc="$driver_cpu" -v rc="$reference_cpu" \
     -v dm="$driver_rss" -v rm="$reference_rss" 'BEGIN {
     printf "                  RSS (KiB)   CPU (s in %d s)\n", s
-    printf "zarnicdriver      %9d   %.2f\n", dm, dc / hz
-    printf "tray_reference    %9d   %.2f\n", rm, rc / hz
-    # A reference that used no measurable CPU counts as one tick.
+    printf "zarnicdriver      %9d   %.3f\n", dm, dc / 1e9
+    printf "tray_reference    %9d   %.3f\n", rm, rc / 1e9
     mr = dm / rm; cr = dc / (rc > 0 ? rc : 1)
     printf "ratio             %9.2f   %.2f   (limits 1.30 and 1.50)\n", mr, cr
     exit (mr <= 1.3 && cr <= 1.5) ? 0 : 1

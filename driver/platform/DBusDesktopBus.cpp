@@ -7,14 +7,6 @@
 
 namespace {
 
-void Broadcast(const char* member, int first, int second) {
-    QDBusMessage message = QDBusMessage::createSignal(
-        QString::fromLatin1(DBusDesktopBus::kPath), QString::fromLatin1(DBusDesktopBus::kInterface),
-        QString::fromLatin1(member));
-    message << first << second;
-    QDBusConnection::sessionBus().send(message);
-}
-
 bool NameOwned(const QString& name) {
     const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     return bus != nullptr && bus->isServiceRegistered(name).value();
@@ -36,11 +28,11 @@ constexpr ShutdownPrompt kShutdownPrompts[] = {
 }  // namespace
 
 void DBusDesktopBus::broadcastPresence(int presence) {
-    Broadcast("UWM_ZEZIRUDAV", 0, presence);
+    signals_.send("UWM_ZEZIRUDAV", 0, presence);
 }
 
 void DBusDesktopBus::broadcastCommand(int wParam, int lParam) {
-    Broadcast("WhiteboardCommand", wParam, lParam);
+    signals_.send("WhiteboardCommand", wParam, lParam);
 }
 
 void DBusDesktopBus::listenForCommands(CommandHandler handler) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "DBusSignalSender.h"
 #include "DesktopBus.h"
 
 // The desktop bus on the session D-Bus. The driver's signals come from the object kPath with the
@@ -30,5 +31,6 @@ private slots:
     void onWhiteboardCommand(int wParam, int lParam);
 
 private:
+    DBusSignalSender signals_{kPath, kInterface};
     CommandHandler handler_;
 };

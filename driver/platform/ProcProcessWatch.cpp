@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,8 +16,8 @@ constexpr const char* kSessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
 
 }  // namespace
 
-ProcProcessWatch::ProcProcessWatch(QByteArray name, QByteArray procFolder)
-    : name_(std::move(name)), procFolder_(std::move(procFolder)) {
+ProcProcessWatch::ProcProcessWatch(QByteArray name, QByteArray procFolder, Clock clock)
+    : name_(std::move(name)), procFolder_(std::move(procFolder)), clock_(std::move(clock)) {
     if (qEnvironmentVariableIsSet(kSessionBusVariable)) {
         sessionBus_ = QByteArray(kSessionBusVariable) + '=' + qgetenv(kSessionBusVariable);
     }
@@ -27,17 +28,19 @@ bool ProcProcessWatch::isRunning() {
         return true;
     }
     found_ = 0;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < nextScan_ && now >= eagerUntil_) {
+    const auto now = clock_();
+    const bool eager = now < eagerUntil_;
+    if (now < nextScan_ && !eager) {
         return false;
     }
     nextScan_ = now + kScanPeriod;
-    found_ = scan();
+    found_ = scan(eager || !scanned_);
+    scanned_ = true;
     return found_ != 0;
 }
 
 void ProcProcessWatch::expectStart() {
-    eagerUntil_ = std::chrono::steady_clock::now() + kEagerTime;
+    eagerUntil_ = clock_() + kEagerTime;
 }
 
 QByteArray ProcProcessWatch::readProcFile(pid_t pid, const char* file) const {
@@ -70,16 +73,19 @@ bool ProcProcessWatch::inOurSession(pid_t pid) const {
     return sessionBus_.isEmpty() || readProcFile(pid, "environ").split('\0').contains(sessionBus_);
 }
 
-pid_t ProcProcessWatch::scan() {
+pid_t ProcProcessWatch::scan(bool readNew) {
     DIR* folder = opendir(procFolder_.constData());
     if (folder == nullptr) {
         return 0;
     }
     if (++scansSinceFull_ >= kFullScanEvery) {
         scansSinceFull_ = 0;
+        readNew = true;
         known_.clear();
     }
-    std::unordered_set<pid_t> seen;
+    // The lists are kept between scans, so that a scan allocates nothing once they have grown.
+    nextKnown_.clear();
+    nextUnread_.clear();
     pid_t match = 0;
     while (const dirent* entry = readdir(folder)) {
         char* end = nullptr;
@@ -88,13 +94,22 @@ pid_t ProcProcessWatch::scan() {
         if (number <= 0 || *end != '\0') {
             continue;
         }
-        if (known_.count(pid) == 0 && matches(pid)) {
-            match = pid;
-            break;
+        if (std::binary_search(known_.begin(), known_.end(), pid)) {
+            nextKnown_.push_back(pid);
+        } else if (readNew || std::binary_search(unread_.begin(), unread_.end(), pid)) {
+            if (matches(pid)) {
+                match = pid;
+                break;
+            }
+            nextKnown_.push_back(pid);
+        } else {
+            nextUnread_.push_back(pid);
         }
-        seen.insert(pid);
     }
     closedir(folder);
-    known_ = std::move(seen);
+    std::sort(nextKnown_.begin(), nextKnown_.end());
+    std::sort(nextUnread_.begin(), nextUnread_.end());
+    known_.swap(nextKnown_);
+    unread_.swap(nextUnread_);
     return match;
 }

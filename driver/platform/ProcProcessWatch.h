@@ -3,7 +3,8 @@
 #include <sys/types.h>
 #include <QByteArray>
 #include <chrono>
-#include <unordered_set>
+#include <functional>
+#include <vector>
 
 #include "ProcessWatch.h"
 
@@ -11,8 +12,11 @@
 // to this desktop session: its environment holds the same session bus address as ours (any
 // process we may read counts when we have none). Once one is found, only that process is looked
 // at until it ends; without one, the whole of /proc is read at most once per scan period, so the
-// frequent questions cost next to nothing. A scan reads the names of new processes only; every
-// kFullScanEvery-th scan reads them all again, for a process that became the tool by exec.
+// frequent questions cost next to nothing. A scan reads the name of a process only once, when it
+// is seen for the second time: the many short-lived processes of a busy machine (a build) are
+// never read, and a process that was started through a shell carries its final name by then.
+// The first scan, the scans after expectStart and every kFullScanEvery-th scan read every process
+// not yet read (the full one all of them again, for a process that became the tool by exec).
 class ProcProcessWatch : public ProcessWatch {
 public:
     static constexpr std::chrono::milliseconds kScanPeriod{2000};
@@ -23,7 +27,10 @@ public:
     // name yet at the first one).
     static constexpr std::chrono::milliseconds kEagerTime{2000};
 
-    explicit ProcProcessWatch(QByteArray name, QByteArray procFolder = "/proc");
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    explicit ProcProcessWatch(QByteArray name, QByteArray procFolder = "/proc",
+                              Clock clock = std::chrono::steady_clock::now);
     bool isRunning() override;
     void expectStart() override;
 
@@ -31,13 +38,20 @@ private:
     bool matches(pid_t pid) const;
     bool inOurSession(pid_t pid) const;
     QByteArray readProcFile(pid_t pid, const char* file) const;
-    pid_t scan();
+    pid_t scan(bool readNew);
 
     QByteArray name_;
     QByteArray sessionBus_;  // "DBUS_SESSION_BUS_ADDRESS=..." or empty
     QByteArray procFolder_;
     pid_t found_ = 0;
-    std::unordered_set<pid_t> known_;  // processes seen at the last scan, none of them the tool
+    Clock clock_;
+    // Sorted lists of processes seen at the last scan: read (none of them is the tool) and not
+    // read yet; and the same two for the scan under way.
+    std::vector<pid_t> known_;
+    std::vector<pid_t> unread_;
+    std::vector<pid_t> nextKnown_;
+    std::vector<pid_t> nextUnread_;
+    bool scanned_ = false;
     int scansSinceFull_ = 0;
     std::chrono::steady_clock::time_point nextScan_{};
     std::chrono::steady_clock::time_point eagerUntil_{};

@@ -78,6 +78,19 @@ TEST_F(ProcessWatchTest, FollowsTheFoundToolAndScansAgainOnlyWhenToldOrAfterItsP
     EXPECT_FALSE(watch.isRunning()) << "gone: released at the next question";
 }
 
+TEST_F(ProcessWatchTest, AProcessStartedElsewhereIsReadWhenSeenTheSecondTime) {
+    auto now = std::chrono::steady_clock::now();
+    addProcess(1, "init");
+    addProcess(100, "corvane", "unix:path=/run/theirs");
+    ProcProcessWatch watch("corvane", procFolder(), [&now] { return now; });
+    EXPECT_FALSE(watch.isRunning()) << "the first scan reads every process";
+    addProcess(300, "corvane");
+    now += ProcProcessWatch::kScanPeriod;
+    EXPECT_FALSE(watch.isRunning()) << "seen once: not read yet";
+    now += ProcProcessWatch::kScanPeriod;
+    EXPECT_TRUE(watch.isRunning()) << "seen twice: read and found";
+}
+
 TEST_F(ProcessWatchTest, AProcessThatBecomesTheToolByExecIsFoundAtTheNextFullScan) {
     addProcess(1, "init");
     addProcess(200, "sh");
