@@ -13,6 +13,9 @@ DBusSignalSender::DBusSignalSender(const char* path, const char* interface)
 DBusSignalSender::~DBusSignalSender() {
     std::lock_guard<std::mutex> guard(mutex_);
     disconnect();
+    for (const Template& kept : templates_) {
+        dbus_message_unref(kept.message);
+    }
 }
 
 bool DBusSignalSender::connect() {
@@ -44,20 +47,43 @@ void DBusSignalSender::disconnect() {
     }
 }
 
+DBusMessage* DBusSignalSender::message(const char* member, int first, int second) {
+    // Building a message costs tens of thousands of instructions (its header is rewritten for
+    // every argument); a copy of a finished one costs a few hundred. The driver sends the same
+    // few signals over and over.
+    for (const Template& kept : templates_) {
+        if (kept.member == member && kept.first == first && kept.second == second) {
+            return dbus_message_copy(kept.message);
+        }
+    }
+    DBusMessage* built = dbus_message_new_signal(path_, interface_, member);
+    const std::int32_t arguments[2] = {first, second};
+    if (built == nullptr ||
+        !dbus_message_append_args(built, DBUS_TYPE_INT32, &arguments[0], DBUS_TYPE_INT32,
+                                  &arguments[1], DBUS_TYPE_INVALID)) {
+        if (built != nullptr) {
+            dbus_message_unref(built);
+        }
+        return nullptr;
+    }
+    if (templates_.size() < kTemplates) {
+        templates_.push_back({member, first, second, built});
+        return dbus_message_copy(built);
+    }
+    return built;
+}
+
 bool DBusSignalSender::send(const char* member, int first, int second) {
     std::lock_guard<std::mutex> guard(mutex_);
     if (!connect()) {
         return false;
     }
-    DBusMessage* message = dbus_message_new_signal(path_, interface_, member);
-    if (message == nullptr) {
+    DBusMessage* signal = message(member, first, second);
+    if (signal == nullptr) {
         return false;
     }
-    const std::int32_t arguments[2] = {first, second};
-    bool sent = dbus_message_append_args(message, DBUS_TYPE_INT32, &arguments[0], DBUS_TYPE_INT32,
-                                         &arguments[1], DBUS_TYPE_INVALID) &&
-                dbus_connection_send(connection_, message, nullptr);
-    dbus_message_unref(message);
+    const bool sent = dbus_connection_send(connection_, signal, nullptr);
+    dbus_message_unref(signal);
     if (sent) {
         dbus_connection_flush(connection_);
         // Nothing is asked of this connection, but the bus greets it; read what came so that

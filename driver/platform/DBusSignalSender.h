@@ -1,8 +1,11 @@
 #pragma once
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 struct DBusConnection;
+struct DBusMessage;
 
 // Sends the driver's broadcast signals on a session bus connection of its own, from the calling
 // thread. The device thread broadcasts the frame's presence twice a second; through Qt's bus
@@ -21,12 +24,24 @@ public:
     bool send(const char* member, int first, int second);
 
 private:
+    // A finished signal kept to be copied: presence present and absent, the end command.
+    struct Template {
+        std::string member;
+        int first;
+        int second;
+        DBusMessage* message;
+    };
+    static constexpr std::size_t kTemplates = 8;
+
     bool connect();
     void disconnect();
+    // A new message to send (the caller unrefs it), or null.
+    DBusMessage* message(const char* member, int first, int second);
 
     const char* path_;
     const char* interface_;
     std::mutex mutex_;
     DBusConnection* connection_ = nullptr;  // guarded by mutex_
     bool told_ = false;                     // the missing bus was reported
+    std::vector<Template> templates_;       // guarded by mutex_
 };

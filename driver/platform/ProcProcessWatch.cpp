@@ -8,11 +8,23 @@
 #include <QList>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 constexpr const char* kSessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
+
+// The process id that a /proc entry names, or 0 for any other entry. By hand: this runs for
+// every entry of every scan.
+pid_t PidOf(const char* name) {
+    pid_t pid = 0;
+    for (const char* digit = name; *digit != '\0'; ++digit) {
+        if (*digit < '0' || *digit > '9' || pid > (INT_MAX - 9) / 10) {
+            return 0;
+        }
+        pid = pid * 10 + (*digit - '0');
+    }
+    return pid;
+}
 
 }  // namespace
 
@@ -88,10 +100,8 @@ pid_t ProcProcessWatch::scan(bool readNew) {
     nextUnread_.clear();
     pid_t match = 0;
     while (const dirent* entry = readdir(folder)) {
-        char* end = nullptr;
-        const long number = std::strtol(entry->d_name, &end, 10);
-        const auto pid = static_cast<pid_t>(number);
-        if (number <= 0 || *end != '\0') {
+        const pid_t pid = PidOf(entry->d_name);
+        if (pid <= 0) {
             continue;
         }
         if (std::binary_search(known_.begin(), known_.end(), pid)) {

@@ -78,6 +78,12 @@ bool FrameServer::listen(std::string& error) {
         return false;
     }
     listenFd_ = fd;
+    // Without the counter the clients simply ask the daemon at every input read.
+    std::string counterError;
+    if (!inputChanges_.create(wire::inputCounterPath(socketPath_), counterError)) {
+        report(counterError);
+    }
+    publishInputChanges();
     return true;
 }
 
@@ -112,6 +118,7 @@ void FrameServer::run(int signalFd) {
             acceptClients();
         }
         service_.tick(Clock::now());
+        publishInputChanges();
         saveFlash(keeper_.tick(Clock::now()));
     }
     saveFlash(keeper_.flush());
@@ -193,7 +200,10 @@ bool FrameServer::readRequests(Client& client, std::string& why) {
         if (taken == wire::Take::NeedMore) {
             break;
         }
-        if (!service_.handle(client.peer, request, reply, why)) {
+        const bool handled = service_.handle(client.peer, request, reply, why);
+        // Before the reply goes out: whoever learns of a change from it finds it counted.
+        publishInputChanges();
+        if (!handled) {
             return false;
         }
         queueReply(client, request, reply);

@@ -6,6 +6,7 @@
 
 #include "FlashKeeper.h"
 #include "FrameService.h"
+#include "SharedCounter.h"
 #include "Wire.h"
 
 namespace framesim {
@@ -53,11 +54,13 @@ private:
     int waitMs(Clock::time_point now) const;
     void drop(Client& client, const std::string& why);
     void saveFlash(const std::string& error);
+    void publishInputChanges() { inputChanges_.store(service_.inputChanges()); }
 
     FrameService& service_;
     FlashKeeper& keeper_;
     std::string socketPath_;
     int listenFd_ = -1;
+    wire::SharedCounter inputChanges_;
     int nextClientId_ = 1;
     std::list<Client> clients_;
 };

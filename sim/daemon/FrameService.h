@@ -29,6 +29,7 @@ public:
     int waitMs(ControlCommands::Clock::time_point now) const { return control_.waitMs(now); }
     // How long each feature-report transfer is to take (a fault the frame was told to show).
     int latencyMs() const { return frame_.faults().latencyMs; }
+    std::uint64_t inputChanges() const { return frame_.inputChanges(); }
     // A control command given on the daemon's own command line.
     ControlResult control(const std::string& line) { return control_.run(line, peers_); }
 

@@ -175,6 +175,7 @@ void FrameModel::sendEdgeKeyReport(const EdgeKeyReport& report) {
         }
         session.input.push_back(bytes);
     }
+    ++inputChanges_;
 }
 
 bool FrameModel::touch(int finger, double x, double y) {
@@ -223,6 +224,7 @@ FrameModel::Session* FrameModel::liveSession(int session) {
 
 void FrameModel::dropSessions() {
     ++generation_;
+    ++inputChanges_;
     for (auto& entry : sessions_) {
         entry.second.pending.clear();
         entry.second.input.clear();

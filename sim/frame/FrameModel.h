@@ -99,6 +99,9 @@ public:
     // The oldest input report waiting for the session, at most `length` bytes of it; `given` is
     // 0 when none waits. False: the frame is gone for this session.
     bool readInput(int session, std::uint8_t* data, std::size_t length, std::size_t& given);
+    // Grows with every change that can make readInput answer otherwise than it last did for a
+    // session that found nothing: a report queued, the sessions dropped.
+    std::uint64_t inputChanges() const { return inputChanges_; }
 
     // Plugged in and not in the middle of a restart.
     bool present() const;
@@ -235,6 +238,7 @@ private:
     int workMode_ = 0;
     // Unplugging or restarting the frame starts a new generation; older sessions are dead.
     unsigned generation_ = 0;
+    std::uint64_t inputChanges_ = 0;
     int nextSession_ = 1;
     std::map<int, Session> sessions_;
     FrameFlash flash_;

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "HidBackend.h"
+#include "SharedCounter.h"
 #include "SocketPath.h"
 #include "WireClient.h"
 
@@ -17,7 +19,9 @@ using wire::Bytes;
 class SocketConnection : public HidConnection {
 public:
     explicit SocketConnection(std::unique_ptr<wire::WireClient> client)
-        : client_(std::move(client)) {}
+        : client_(std::move(client)) {
+        inputChanges_.open(wire::inputCounterPath(defaultSocketPath()));
+    }
 
     int sendFeature(const std::uint8_t* data, std::size_t length) override {
         if (length > kMaxReport) {
@@ -39,9 +43,20 @@ public:
     }
 
     int readInput(std::uint8_t* data, std::size_t length) override {
-        const auto [result, report] = call(wire::makeRequest(wire::kReadInput));
+        std::lock_guard<std::mutex> guard(mutex_);
+        // Nothing changed since the last read that found nothing, and the daemon has not gone
+        // (its end would make the connection readable): nothing to read now either.
+        const std::uint64_t changes = inputChanges_.load();
+        if (inputChanges_.mapped() && quietAt_ == changes && !client_->readable()) {
+            return 0;
+        }
+        const auto [result, report] = callLocked(wire::makeRequest(wire::kReadInput));
         if (result < 0 || static_cast<std::size_t>(result) != report.size()) {
             return -1;
+        }
+        quietAt_.reset();
+        if (result == 0) {
+            quietAt_ = changes;
         }
         const std::size_t given = std::min(report.size(), length);
         std::copy_n(report.begin(), given, data);
@@ -56,9 +71,12 @@ private:
     // The daemon's result and data; -1 when the daemon cannot be reached. One call at a time:
     // two threads on one handle would otherwise interleave their messages on the connection.
     std::pair<int, Bytes> call(const Bytes& request) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return callLocked(request);
+    }
+    std::pair<int, Bytes> callLocked(const Bytes& request) {
         std::int32_t result = -1;
         Bytes data;
-        std::lock_guard<std::mutex> guard(mutex_);
         if (!client_->call(request, result, data)) {
             return {-1, {}};
         }
@@ -67,6 +85,8 @@ private:
 
     std::mutex mutex_;
     std::unique_ptr<wire::WireClient> client_;
+    wire::SharedCounter inputChanges_;
+    std::optional<std::uint64_t> quietAt_;  // the count at the last read that found nothing
 };
 
 class SocketBackend : public HidBackend {

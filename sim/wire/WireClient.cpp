@@ -1,5 +1,6 @@
 #include "WireClient.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -21,6 +22,14 @@ void WireClient::disconnect() {
         ::close(fd_);
         fd_ = -1;
     }
+}
+
+bool WireClient::readable() const {
+    if (fd_ < 0) {
+        return true;
+    }
+    pollfd watched{fd_, POLLIN, 0};
+    return ::poll(&watched, 1, 0) != 0;
 }
 
 bool WireClient::connect(const std::string& socketPath) {

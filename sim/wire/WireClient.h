@@ -21,6 +21,8 @@ public:
 
     bool connect(const std::string& socketPath);
     bool call(const Bytes& request, std::int32_t& result, Bytes& data);
+    // Something waits to be read, though no request is out: the daemon has ended the connection.
+    bool readable() const;
 
 private:
     bool sendAll(const Bytes& bytes);

@@ -305,6 +305,34 @@ TEST_F(FramesimDaemon, TouchesKeyReportsAndTrafficLog) {
     hid_close(dev);
 }
 
+// An input read asks the daemon only when something happened since its last empty answer, as
+// a read of a real frame's queued reports costs no exchange; what happened is never missed.
+TEST_F(FramesimDaemon, InputReadsAskTheDaemonOnlyAfterAChange) {
+    hid_device* dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    unsigned char input[64] = {};
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), 0), 0);
+    // A stopped daemon answers nothing: a read that asked it would fail after its time-out.
+    ASSERT_EQ(kill(daemon_->pid(), SIGSTOP), 0);
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), 0), 0);
+    ASSERT_EQ(kill(daemon_->pid(), SIGCONT), 0);
+
+    control({"keyreport", "1", "15", "1", "0"});
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), 0), 64) << "the queued report at once";
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), 0), 0);
+    control({"unplug"});
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), 0), -1) << "the unplug at once";
+    hid_close(dev);
+
+    control({"plug"});
+    dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), 0), 0);
+    daemon_->stop(SIGKILL);
+    EXPECT_EQ(hid_read_timeout(dev, input, sizeof(input), 0), -1) << "the daemon's end at once";
+    hid_close(dev);
+}
+
 TEST_F(FramesimDaemon, LatencyScriptAndFrameDescriptionFromTheCommandLine) {
     hid_device* dev = openFrame();
     ASSERT_NE(dev, nullptr);
