@@ -14,18 +14,7 @@ source "$(dirname "$0")/../lib/driver_watch.sh"
 framesim_setup "$(realpath "$2")" "$(realpath "$3")"
 
 pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    x_stop
-    session_stop
-    framesim_stop
-    # E2E_KEEP=1 keeps the logs for a look after a failure.
-    [ -n "${E2E_KEEP:-}" ] && echo "kept: $work" || rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_driver_test EXIT
 
 session_start
 unset QT_QPA_PLATFORM

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# Sourced by the driver's end-to-end tests, after framesim_env.sh and driver_session.sh: what the
-# running driver says on the session bus, and what the simulated frame sees of it.
+# Sourced by the driver's end-to-end tests, after framesim_env.sh, driver_session.sh and
+# x_session.sh: what the running driver says on the session bus, what the simulated frame sees of
+# it, and the test's end.
 #   watch_driver_signals    records the driver's signals in $work/signals.log from now on; the
 #                           recorder's pid in $signal_watch_pid
 #   presence                the presence broadcasts seen so far, one a line: 1 present, 2 absent
@@ -9,6 +10,9 @@
 #   presence_beyond N COUNT more than COUNT of them say N
 #   status FIELD            one field of the frame's status ("open handles", "identity word" ...)
 #   status_is FIELD VALUE   that field reads VALUE
+#   end_driver_test         the exit trap: ends the processes in $pids (the latest first), the
+#                           X display, the bus and the frame, and removes $work (E2E_KEEP=1
+#                           keeps it for a look after a failure)
 # The conditions are meant for wait_for: each looks at the state anew.
 
 watch_driver_signals() {
@@ -39,4 +43,19 @@ status() {
 
 status_is() {
     [ "$(status "$1")" = "$2" ]
+}
+
+end_driver_test() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    x_stop
+    session_stop
+    framesim_stop
+    if [ -n "${E2E_KEEP:-}" ]; then
+        echo "kept: $work"
+    else
+        rm -rf "$work"
+    fi
 }
