@@ -8,6 +8,9 @@
 #   presence_count N        how many of them say N
 #   last_presence_is N      the latest one says N
 #   presence_beyond N COUNT more than COUNT of them say N
+#   presence_between FROM TO  how many came between those times (seconds since 1970, as
+#                           `date +%s.%N` gives them)
+#   presence_after N TIME   one saying N came after that time
 #   status FIELD            one field of the frame's status ("open handles", "identity word" ...)
 #   status_is FIELD VALUE   that field reads VALUE
 #   end_driver_test         the exit trap: ends the processes in $pids (the latest first), the
@@ -21,8 +24,14 @@ watch_driver_signals() {
     signal_watch_pid=$!
 }
 
+# Each presence broadcast as the time it was seen and what it says.
+presence_log() {
+    awk '/member=UWM_ZEZIRUDAV/ {sub(/^time=/, "", $2); time = $2; getline; getline; print time, $2}' \
+        "$work/signals.log"
+}
+
 presence() {
-    awk '/member=UWM_ZEZIRUDAV/ {getline; getline; print $2}' "$work/signals.log"
+    presence_log | cut -d ' ' -f 2
 }
 
 presence_count() {
@@ -35,6 +44,14 @@ last_presence_is() {
 
 presence_beyond() {
     [ "$(presence_count "$1")" -gt "$2" ]
+}
+
+presence_between() {
+    presence_log | awk -v from="$1" -v to="$2" '$1 > from && $1 < to' | wc -l
+}
+
+presence_after() {
+    presence_log | awk -v said="$1" -v time="$2" '$2 == said && $1 > time {found = 1} END {exit !found}'
 }
 
 status() {

@@ -53,7 +53,7 @@ pids+=("$signal_watch_pid")
 # The driver's program folder: the driver, its language file and banners, and the setting tool as
 # the driver starts it. The tool runs with the test's UI script for its job when there is one
 # ($work/script-JOB, JOB the option without its dash), reports what its windows show, and leaves
-# its pid, output and exit status in $work/tool-JOB.pid, .out, .err and .rc.
+# its pid, output, end time and exit status in $work/tool-JOB.pid, .out, .err, .end and .rc.
 program=$work/program
 mkdir -p "$program"
 cp "$driver_bin" "$program/zarnicdriver"
@@ -66,7 +66,9 @@ echo "\$*" >>"$work/tool.args"
 CORVANE_UI_REPORT=1 "$corvane" "\$@" >"$work/tool-\$job.out" 2>"$work/tool-\$job.err" &
 echo \$! >"$work/tool-\$job.pid"
 wait \$!
-echo \$? >"$work/tool-\$job.rc"
+status=\$?
+date +%s.%N >"$work/tool-\$job.end"
+echo \$status >"$work/tool-\$job.rc"
 SCRIPT
 chmod +x "$program/corvane"
 
@@ -108,8 +110,7 @@ driver_start() {
 
 # Chooses ITEM of SUBMENU in the tray menu, which starts the tool for JOB; follows the hand-over
 # until the tool shows window CLASS: the driver gave the frame up to it (the only open handle is
-# the tool's) and is quiet from then on. $tool_pid is the tool's, $present_count the number of
-# presence reports so far.
+# the tool's). $tool_pid is the tool's, $tool_shown the time its window was seen.
 start_from_tray() {
     local submenu=$1 item=$2 job=$3 class=$4
     tray_menu_open "$submenu"
@@ -117,18 +118,21 @@ start_from_tray() {
     wait_tool_started "$job"
     [ "$(tail -1 "$work/tool.args")" = "-$job" ] || fail "the tool was started with $(tail -1 "$work/tool.args")"
     wait_for tool_shows "$job" "$class"
-    present_count=$(presence_count 1)
+    tool_shown=$(date +%s.%N)
     [ "$(status "open handles")" = 1 ] || fail "open handles with the tool's window up: $(status "open handles")"
 }
 tool_shows() { tool_report "$1" | grep -q "^shown: $2 "; }
 
 # After the tool has ended: the driver opens the frame again and reports it present. It reported
-# nothing while the tool ran.
+# nothing while the tool ran: from its window's showing up to a second before its end (a report
+# after its end may come before the test's wrapper has seen the end).
 expect_driver_back() {
-    local job=$1
+    local job=$1 end
     wait_tool_ended "$job"
-    [ "$(presence_count 1)" = "$present_count" ] || fail "the driver reported the frame while the tool ran"
-    wait_for presence_beyond 1 "$present_count"
+    end=$(cat "$work/tool-$job.end")
+    [ "$(presence_between "$tool_shown" "$(awk -v t="$end" 'BEGIN {printf "%.6f", t - 1}')")" = 0 ] ||
+        fail "the driver reported the frame while the tool ran: $(presence_log | paste -sd ' ')"
+    wait_for presence_after 1 "$end"
     wait_for status_is "open handles" 1
     wait_for last_presence_is 1
 }
