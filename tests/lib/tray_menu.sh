@@ -26,11 +26,15 @@ tray_menus() {
     window_tree |
         awk '/^     0x/ && /\("zarnicdriver" "ZarnicDriver"\)/ {split($NF, at, "+"); print $1, at[2], at[3]}' |
         while read -r id x y; do
-            # Made but not yet mapped, it takes no pointer input.
-            if xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable"; then
+            if viewable "$id"; then
                 echo "$x $y"
             fi
         done
+}
+
+# Made but not yet mapped, a window takes no pointer input.
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"
 }
 
 tray_menus_up() {
@@ -39,7 +43,9 @@ tray_menus_up() {
 
 # The icon is a window of the driver inside the tray host's, below the root's own windows.
 tray_icon_shown() {
-    window_tree | grep -qE '^ {8,}0x.*\("zarnicdriver" "ZarnicDriver"\)'
+    local id
+    id=$(window_tree | awk '/^        +0x/ && /\("zarnicdriver" "ZarnicDriver"\)/ {print $1; exit}')
+    [ -n "$id" ] && viewable "$id"
 }
 
 # The pointer rests on item $1 of the menu at $2, $3 (below its 48-pixel banner, 24 pixels an
