@@ -256,4 +256,10 @@ update)
     ;;
 esac
 [ ! -s "$work/driver.out" ] || fail "the driver showed: $(cat "$work/driver.out")"
+echo "== SIGTERM ends the driver cleanly after the road"
+kill -TERM "$driver"
+rc=0
+wait "$driver" || rc=$?
+[ $rc -eq 0 ] || fail "driver exit $rc after SIGTERM: $(tail -5 "$work/driver.err")"
+! grep -l "Sanitizer\|runtime error" "$work"/*.err || fail "sanitizer reports"
 echo "road ($road) end to end: ok"
