@@ -43,6 +43,12 @@ QStringList ReadSteps(const QString& path) {
     return steps;
 }
 
+// A go-ahead file comes when the test that writes it has reached its state, however long that
+// takes on a loaded machine (the test has deadlines of its own); every other step gives up.
+bool HasDeadline(const QString& step) {
+    return step.section(' ', 0, 0) != QLatin1String("wait-file");
+}
+
 int KeyCode(const QString& name) {
     if (name == "F1")
         return Qt::Key_F1;
@@ -149,7 +155,7 @@ void UiScript::tick() {
         stepStartTick_ = tickCount_;
         return;
     }
-    if (tickCount_ - stepStartTick_ > kStepTimeoutTicks) {
+    if (HasDeadline(steps_.first()) && tickCount_ - stepStartTick_ > kStepTimeoutTicks) {
         Say(QString("script: step not possible: %1").arg(steps_.first()));
         steps_.clear();
         QApplication::exit(3);

@@ -10,12 +10,14 @@ class QWidget;
 // Drives the program's own windows from a plain-text script for unattended runs (tests, demos,
 // screenshots) and reports every window and message that appears on standard output:
 //   shown: <class> "<title>"      message: <text>
-// Script steps, one a line ('#' starts a comment); each waits up to 10 s for its target:
+// Script steps, one a line ('#' starts a comment); each but wait-file waits up to 10 s for its
+// target:
 //   click <button text>      close <window class>      accept-message
 //   accept-messages          from now on every message box is accepted as it appears (for
 //                            a message that may or may not come, as after a lost frame)
 //   type <text>              key <F1|Escape|Return>    wait <ms>
-//   wait-file <path>         until the file exists (a test's go-ahead at the state it needs)
+//   wait-file <path>         until the file exists, without a time limit (a test's go-ahead at
+//                            the state it needs)
 //   grab <window class> <file.png>
 //   expect <text>            a visible label, button or text box shows the text
 //   choose-file <path>       an open file dialog takes the path and is accepted

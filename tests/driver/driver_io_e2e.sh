@@ -10,21 +10,11 @@ xkeygrab=$(realpath "$4")
 source "$(dirname "$0")/../lib/framesim_env.sh"
 source "$(dirname "$0")/../lib/driver_session.sh"
 source "$(dirname "$0")/../lib/x_session.sh"
+source "$(dirname "$0")/../lib/driver_watch.sh"
 framesim_setup "$(realpath "$2")" "$(realpath "$3")"
 
 pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    x_stop
-    session_stop
-    framesim_stop
-    # E2E_KEEP=1 keeps the logs for a look after a failure.
-    [ -n "${E2E_KEEP:-}" ] && echo "kept: $work" || rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_driver_test EXIT
 
 session_start
 unset QT_QPA_PLATFORM
@@ -33,20 +23,12 @@ export ZARNICDRIVER_UI_REPORT=1
 x_start
 
 framesim_start --traffic "$work/traffic.log" 2>"$work/framesim.log"
-status() { framesim_ask status | sed -n "s/^$1: //p"; }
 keys_seen() { grep -c -x "$1" "$work/keys.log" || true; }
 # Conditions for wait_for, looked at anew on every poll.
 keys_beyond() { [ "$(keys_seen "$1")" -gt "$2" ]; }
-status_is() { [ "$(status "$1")" = "$2" ]; }
 
-dbus-monitor --session "type='signal',interface='org.lodrin.ZarnicDriver'" >"$work/signals.log" 2>&1 &
-pids+=($!)
-# The presence broadcasts seen so far: one line each, 1 present, 2 absent.
-presence() { awk '/member=UWM_ZEZIRUDAV/ {getline; getline; print $2}' "$work/signals.log"; }
-presence_count() { presence | grep -c "^$1$" || true; }
-last_presence_is() { [ "$(presence | tail -1)" = "$1" ]; }
-# The next presence report of this kind after the ones counted in $seen.
-presence_beyond() { [ "$(presence_count "$1")" -gt "$2" ]; }
+watch_driver_signals
+pids+=("$signal_watch_pid")
 
 # The setting tool's stand-in: records its arguments; the calibration waits for a go-file.
 program=$work/program

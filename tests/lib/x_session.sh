@@ -1,12 +1,14 @@
 # Sourced by the driver's end-to-end tests and measurements: an X display of their own with a
 # tray host. Needs $work.
-#   x_start       Xvfb on a free display number (exported as DISPLAY), then `trayer`, the tray
-#                 host, along its top edge from the left; their pids in $x_server_pid, $x_tray_pid
+#   x_start [W H] Xvfb with one screen of W x H pixels (default 1024 x 768) on a free display
+#                 number (exported as DISPLAY), then `trayer`, the tray host, along its top edge
+#                 from the left; their pids in $x_server_pid, $x_tray_pid
 #   x_stop_tray   ends the tray host
 #   x_stop        ends both
 
 x_start() {
-    exec 8< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log")
+    exec 8< <(exec Xvfb -displayfd 1 -screen 0 "${1:-1024}x${2:-768}x24" -nolisten tcp \
+        2>"$work/xvfb.log")
     x_server_pid=$!
     local display
     read -r -t 30 display <&8 || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
