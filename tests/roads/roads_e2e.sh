@@ -21,6 +21,7 @@ source "$here/../lib/driver_session.sh"
 source "$here/../lib/x_session.sh"
 source "$here/../lib/driver_watch.sh"
 source "$here/../lib/tray_menu.sh"
+source "$here/../lib/driver_program.sh"
 source "$here/../lib/finger_robot.sh"
 driver_bin=$(realpath "$1")
 corvane=$(realpath "$2")
@@ -50,63 +51,7 @@ framesim_start --traffic "$work/traffic.log" 2>"$work/framesim.log"
 watch_driver_signals
 pids+=("$signal_watch_pid")
 
-# The driver's program folder: the driver, its language file and banners, and the setting tool as
-# the driver starts it. The tool runs with the test's UI script for its job when there is one
-# ($work/script-JOB, JOB the option without its dash), reports what its windows show, and leaves
-# its pid, output, end time and exit status in $work/tool-JOB.pid, .out, .err, .end and .rc.
-program=$work/program
-mkdir -p "$program"
-cp "$driver_bin" "$program/zarnicdriver"
-cp -r "$(dirname "$driver_bin")/ZarnicDriver_language.ini" "$(dirname "$driver_bin")/bk" "$program/"
-cat >"$program/corvane" <<SCRIPT
-#!/bin/sh
-job=\${1#-}
-echo "\$*" >>"$work/tool.args"
-[ ! -e "$work/script-\$job" ] || export CORVANE_UI_SCRIPT="$work/script-\$job"
-CORVANE_UI_REPORT=1 "$corvane" "\$@" >"$work/tool-\$job.out" 2>"$work/tool-\$job.err" &
-echo \$! >"$work/tool-\$job.pid"
-wait \$!
-status=\$?
-date +%s.%N >"$work/tool-\$job.end"
-echo \$status >"$work/tool-\$job.rc"
-SCRIPT
-chmod +x "$program/corvane"
-
-# The tool's run for JOB: its report, whether it has ended, and its exit status.
-tool_report() { cat "$work/tool-$1.out" 2>/dev/null; }
-tool_says() { tool_report "$1" | grep -qxF "$2"; }
-tool_matches() { tool_report "$1" | grep -qE "$2"; }
-tool_count() { tool_report "$1" | grep -cxF "$2" || true; }
-tool_count_beyond() { [ "$(tool_count "$1" "$2")" -gt "$3" ]; }
-tool_ended() { [ -s "$work/tool-$1.rc" ]; }
-# Waits for the driver's start of the tool for JOB; its pid in $tool_pid.
-wait_tool_started() {
-    wait_for test -s "$work/tool-$1.pid"
-    tool_pid=$(cat "$work/tool-$1.pid")
-}
-# Waits (up to 4 minutes: a calibration under the sanitizers is slow) for the tool to end, which
-# must be with status 0.
-wait_tool_ended() {
-    for _ in $(seq 2400); do
-        tool_ended "$1" && break
-        sleep 0.1
-    done
-    tool_ended "$1" || fail "corvane -$1 did not end: $(tool_report "$1" | tail -5)"
-    [ "$(cat "$work/tool-$1.rc")" = 0 ] ||
-        fail "corvane -$1 exit $(cat "$work/tool-$1.rc"): $(tail -5 "$work/tool-$1.err")"
-}
-
-driver_start() {
-    FRAMESIM_SOCKET=$socket LD_PRELOAD=$preload "$program/zarnicdriver" \
-        >"$work/driver.out" 2>"$work/driver.err" &
-    driver=$!
-    pids+=("$driver")
-    # Up: the language passed on to the tool, the icon in the tray, the frame open.
-    wait_for tool_ended a
-    wait_for tray_icon_shown
-    wait_for last_presence_is 1
-    wait_for status_is "open handles" 1
-}
+make_program_folder
 
 # Chooses ITEM of SUBMENU in the tray menu, which starts the tool for JOB; follows the hand-over
 # until the tool shows window CLASS: the driver gave the frame up to it (the only open handle is
