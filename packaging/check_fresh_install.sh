@@ -103,19 +103,41 @@ check "every library of the programs is found" \
 in_root useradd -m -u 4242 tester 2>/dev/null || true
 run_dir=/tmp/run-tester
 mkdir -p "$root$run_dir" && chown 4242:4242 "$root$run_dir" && chmod 700 "$root$run_dir"
+# The user's command line up to the command: started in the background as it stands, so that $!
+# is the program itself (chroot and env exec it) and a signal to $! reaches the program.
+as_tester=(chroot --userspec=4242:4242 "$root" env -i PATH=/usr/bin:/bin HOME=/home/tester
+           USER=tester XDG_RUNTIME_DIR=$run_dir LANG=C.UTF-8
+           ZARNICDRIVER_UI_REPORT=1 CORVANE_UI_REPORT=1)
 as_user() {  # as_user SECONDS COMMAND...: runs COMMAND as tester, ended after SECONDS
     local seconds=$1
     shift
-    chroot --userspec=4242:4242 "$root" env -i PATH=/usr/bin:/bin HOME=/home/tester USER=tester \
-        XDG_RUNTIME_DIR=$run_dir LANG=C.UTF-8 ${QPA:+QT_QPA_PLATFORM=$QPA} \
-        ZARNICDRIVER_UI_REPORT=1 CORVANE_UI_REPORT=1 \
-        timeout -s TERM "$seconds" "$@"
+    "${as_tester[@]}" timeout -s TERM "$seconds" "$@"
 }
 home=$root/home/tester
 
+wait_until() {  # wait_until SECONDS COMMAND...: polls COMMAND every 0.2 s
+    local tries=$(($1 * 5))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.2
+    done
+}
+
 step "zarnicdriver from /usr/bin, offscreen, no frame"
-QPA=offscreen as_user 4 /usr/bin/zarnicdriver >"$root.driver1.out" 2>"$root.driver1.err" || true
+# The first start of a Qt program in a fresh system builds the font cache: wait for the state the
+# checks need instead of a fixed time.
+"${as_tester[@]}" QT_QPA_PLATFORM=offscreen /usr/bin/zarnicdriver \
+    >"$root.driver1.out" 2>"$root.driver1.err" &
+driver=$!
+wait_until 30 test -s "$root$run_dir/zarnic-device-state" || true
+wait_until 30 test -s "$home/.local/share/Corvane/language.lang" || true
+kill -TERM "$driver"
+rc=0
+wait "$driver" || rc=$?
 cat "$root.driver1.out" "$root.driver1.err"
+check "driver ended cleanly on SIGTERM (exit $rc)" test "$rc" -eq 0
 check "language file copied from /usr/share/zarnicdriver" \
     cmp -s "$root/usr/share/zarnicdriver/ZarnicDriver_language.ini" \
         "$home/.local/share/Lodrin/ZarnicDriver_language.ini"
@@ -127,9 +149,19 @@ check "the driver handed its language to /usr/bin/corvane, which copied its lang
     cmp -s "$root/usr/share/corvane/language.lang" "$home/.local/share/Corvane/language.lang"
 
 step "corvane from /usr/bin, offscreen, no frame: the launcher of a 16-point calibration"
-QPA=offscreen as_user 4 /usr/bin/corvane -a -16adjust >"$root.tool-en.out" 2>"$root.tool-en.err" || true
-QPA=offscreen as_user 4 /usr/bin/corvane -b -16adjust >"$root.tool-zh.out" 2>"$root.tool-zh.err" || true
-cat "$root.tool-en.out" "$root.tool-zh.out"
+run_tool() {  # run_tool NAME ARGS...: the launcher until it shows a message (at most 30 s)
+    local name=$1
+    shift
+    "${as_tester[@]}" QT_QPA_PLATFORM=offscreen /usr/bin/corvane "$@" \
+        >"$root.$name.out" 2>"$root.$name.err" &
+    local tool=$!
+    wait_until 30 grep -q '^message: ' "$root.$name.out" || true
+    kill -TERM "$tool"
+    wait "$tool" || true
+    cat "$root.$name.out"
+}
+run_tool tool-en -a -16adjust
+run_tool tool-zh -b -16adjust
 check "English text from the language file" grep -qx "message: Device not detected." "$root.tool-en.out"
 check "Chinese text from the language file" grep -qx "message: 未检测到设备。" "$root.tool-zh.out"
 
@@ -149,7 +181,12 @@ cat >"$root/tmp/x-session.sh" <<'EOF'
 # Runs inside xvfb-run and dbus-run-session as the chroot's user.
 /usr/bin/zarnicdriver >/tmp/run-tester/driver.out 2>/tmp/run-tester/driver.err &
 driver=$!
-for _ in $(seq 100); do [ -s "$XDG_RUNTIME_DIR/zarnic-device-state" ] && break; sleep 0.1; done
+# Up once it owns its name on the session bus; a second start then shows the notice dialog.
+up() {
+    dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.NameHasOwner string:org.lodrin.ZarnicDriver 2>/dev/null | grep -q true
+}
+for _ in $(seq 300); do up && break; sleep 0.1; done
 echo "second start (Chinese):"
 timeout 20 /usr/bin/zarnicdriver 2>/dev/null
 sed -i 's/^LanguageSelect=0$/LanguageSelect=1/' "$HOME/.local/share/Lodrin/ZarnicDriver_language.ini"
