@@ -23,9 +23,8 @@
 #
 # Needs: root (debootstrap, chroot, mounts of /proc and /dev), network access to
 # http://deb.debian.org/debian (MIRROR=URL for another mirror), about 500 MB of disk.
-# Takes about 4 minutes here (3.5 to 4.5 measured; longer on a slow mirror): debootstrap 1 to 2,
-# the package with its 187 dependencies about 1, the test tools and the program runs about 1,
-# lintian under a minute. With SEED about 1.5 minutes. The chroot folder is left in place
+# Takes 1.5 to 4.5 minutes here (longer on a slow mirror): debootstrap up to 2, the package with
+# its 187 dependencies up to 1, the test tools and the program runs about 1, lintian under 1. The chroot folder is left in place
 # (mounts undone) for a look afterwards; remove it with rm -rf once done.
 # Not part of the CTest suite (slow, network, root); the suite's install_layout test checks the
 # installed tree quickly.
