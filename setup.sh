@@ -3,6 +3,7 @@
 #   ./setup.sh demo [frame.json]   the setting tool (or, for now, the frame probe) on the simulated frame
 #   ./setup.sh test [preset]       the whole test suite through CTest (preset: default, asan, tsan)
 #   ./setup.sh build [preset]      install and build only
+#   ./setup.sh package             the Debian package build-package/corvane_VERSION_ARCH.deb (CPack)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -53,8 +54,16 @@ case "$job" in
         install_missing
         build "${2:-default}"
         ;;
+    package)
+        # The package's dependencies come from dpkg-shlibdeps, which needs file as well.
+        packages+=(dpkg-dev file)
+        install_missing
+        build package
+        (cd build-package && cpack -G DEB)
+        ls -l build-package/*.deb
+        ;;
     *)
-        echo "usage: $0 demo|test [preset]|build [preset]" >&2
+        echo "usage: $0 demo|test [preset]|build [preset]|package" >&2
         exit 2
         ;;
 esac

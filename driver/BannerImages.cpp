@@ -27,6 +27,9 @@ void BannerImages::load(ImageDecoder& decoder, const QString& folder) {
         }
     }
     if (images_.empty()) {
+        qDebug() << "no banner pictures in" << folder << "- the built-in banner is used";
         images_.push_back(BuiltIn());
+    } else {
+        qDebug() << "banner pictures:" << images_.size() << "from" << folder;
     }
 }

@@ -19,13 +19,13 @@ QString CDlgTiaoPingPw::ExpectedPassword(IniFile& ini, const QString& passwordFi
 }
 
 CDlgTiaoPingPw::CDlgTiaoPingPw(const DriverTexts& texts, IniFile& ini, Dialogs& dialogs,
-                               const QString& programFolder, const QString& messageTitle,
+                               const QString& passwordFile, const QString& messageTitle,
                                QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint),
       dialogs_(dialogs),
       failureMessage_(texts[DriverTexts::kLockFailureMessage]),
       messageTitle_(messageTitle),
-      passwordFile_(programFolder + '/' + kPasswordFileName),
+      passwordFile_(passwordFile),
       expectedPassword_(ExpectedPassword(ini, passwordFile_)),
       prompt_(new QLabel(texts[DriverTexts::kLockPrompt], this)),
       edit_(new QLineEdit(this)),

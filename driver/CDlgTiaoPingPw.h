@@ -10,8 +10,8 @@ class QLineEdit;
 class QPushButton;
 
 // The leveling lock in front of the signal and optical-axis adjustment. The password comes from
-// "LevelingPw.dat" in the program folder, read anew each time the dialog opens; the driver never
-// writes that file.
+// "LevelingPw.dat" (beside the program, or where the driver's shipped files are installed), read
+// anew each time the dialog opens; the driver never writes that file.
 class CDlgTiaoPingPw : public QDialog {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ public:
 
     // messageTitle: the title of the box that refuses a wrong password.
     CDlgTiaoPingPw(const DriverTexts& texts, IniFile& ini, Dialogs& dialogs,
-                   const QString& programFolder, const QString& messageTitle,
+                   const QString& passwordFile, const QString& messageTitle,
                    QWidget* parent = nullptr);
 
     // 1 once the right password was given, else 0.

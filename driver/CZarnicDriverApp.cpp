@@ -10,6 +10,7 @@
 #include "CMYDialogAbout.h"
 #include "CNotifyDlg.h"
 #include "CZarnicDriver_IO.h"
+#include "ShippedFiles.h"
 #include "platform/AdjustLibrary.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
@@ -44,7 +45,8 @@ CZarnicDriverApp::~CZarnicDriverApp() = default;
 bool CZarnicDriverApp::InitInstance() {
     EnterDataFolder();
     CopyShippedLanguageFile();
-    banners_.load(platform_.images, programFolder_ + QStringLiteral("/bk/"));
+    banners_.load(platform_.images,
+                  ShippedFiles::Locate(programFolder_, kProgramName, QStringLiteral("bk")));
     LoadLanguage(-1);
     title_ = texts_[DriverTexts::kTip];
     if (RefuseSecondInstance()) {
@@ -79,7 +81,9 @@ void CZarnicDriverApp::RestartDeviceIo() {
 }
 
 bool CZarnicDriverApp::PassLevelingLock() {
-    CDlgTiaoPingPw lock(texts_, platform_.ini, platform_.dialogs, programFolder_, title_);
+    const QString passwordFile =
+        ShippedFiles::Locate(programFolder_, kProgramName, CDlgTiaoPingPw::kPasswordFileName);
+    CDlgTiaoPingPw lock(texts_, platform_.ini, platform_.dialogs, passwordFile, title_);
     return platform_.dialogs.run(lock) == QDialog::Accepted && lock.passwordResult() == 1;
 }
 
@@ -101,7 +105,7 @@ void CZarnicDriverApp::EnterDataFolder() {
 }
 
 void CZarnicDriverApp::CopyShippedLanguageFile() {
-    const QString shipped = programFolder_ + '/' + kLanguageFileName;
+    const QString shipped = ShippedFiles::Locate(programFolder_, kProgramName, kLanguageFileName);
     if (!QFile::exists(languageFile_) && QFile::exists(shipped)) {
         QFile::copy(shipped, languageFile_);
     }

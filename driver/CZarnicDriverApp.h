@@ -26,6 +26,8 @@ public:
     static constexpr const char* kDataFolderName = "Lodrin";
     static constexpr const char* kLanguageFileName = "ZarnicDriver_language.ini";
     static constexpr const char* kToolProgram = "corvane";
+    // The driver's own program name: installed, its shipped files are in ../share/zarnicdriver/.
+    static constexpr const char* kProgramName = "zarnicdriver";
     // Type of the device driver object that talks to the frame; it gets the fixed menu lists.
     static constexpr int kIoDriverType = 4446;
     // Counts from the language file are kept to what the menu's identifier ranges can hold, so

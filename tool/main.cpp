@@ -14,6 +14,7 @@
 #include "AdjustSignal.h"
 #include "GetLanguage.h"
 #include "LanguageTexts.h"
+#include "ShippedFiles.h"
 #include "SingleTool.h"
 #include "ToolSettings.h"
 #include "UiScript.h"
@@ -41,11 +42,12 @@ bool EnterDataFolder(std::unique_ptr<QTemporaryDir>& fallback) {
     return false;
 }
 
-// The first start takes the language file shipped beside the program; a copy the data folder
-// already has is never overwritten.
+// The first start takes the language file shipped with the program (beside it, or installed in
+// ../share/corvane/); a copy the data folder already has is never overwritten.
 void CopyLanguageFile() {
     const QString name = QString::fromLatin1(LanguageTexts::kFileName);
-    const QString shipped = QCoreApplication::applicationDirPath() + "/" + name;
+    const QString shipped = ShippedFiles::Locate(QCoreApplication::applicationDirPath(),
+                                                 QStringLiteral("corvane"), name);
     if (!QFile::exists(name) && QFile::exists(shipped) && QFile::copy(shipped, name)) {
         qDebug() << "copied:" << shipped;
     }

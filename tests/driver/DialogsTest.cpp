@@ -103,7 +103,7 @@ TEST_F(LevelingPasswordTest, OnlyTheExactPasswordOpensTheLock) {
             writePasswordFile(c.file);
         }
         RecordingDialogs dialogs;
-        CDlgTiaoPingPw dialog(texts_, ini_, dialogs, dir_.path(), "Title");
+        CDlgTiaoPingPw dialog(texts_, ini_, dialogs, passwordFile(), "Title");
         dialog.open();
         for (const QString& attempt : c.tries) {
             dialog.passwordEdit()->setText(attempt);

@@ -26,6 +26,24 @@ TEST_F(DriverStartUpTest, FirstStartMarksItsWindowUntilTheEnd) {
     EXPECT_EQ(app_.ExitInstance(), 0);
 }
 
+TEST_F(DriverStartUpTest, InstalledTheShippedFilesComeFromTheSharedFolder) {
+    // programFolder() stands for /usr/bin: the shipped files are in /usr/share/zarnicdriver.
+    const QString shared = dir_.filePath(QStringLiteral("share/zarnicdriver"));
+    WriteFile(shared + "/ZarnicDriver_language.ini",
+              "[Language]\nLanguageCount=1\nLanguageSelect=0\nLanguage_0=x\n"
+              "[Language_0]\nszTip=Installed tip\n");
+    QDir().mkpath(shared + "/bk");
+    for (const char* name : {"/bk/bk1.png", "/bk/bk2.png"}) {
+        ASSERT_TRUE(BannerImages::BuiltIn().save(shared + name, "PNG"));
+    }
+    instance_.otherRunning = true;
+    app_.InitInstance();
+    EXPECT_EQ(app_.texts()[DriverTexts::kTip], "Installed tip");
+    EXPECT_TRUE(QFile::exists(app_.languageFile())) << "copied into the data folder";
+    EXPECT_EQ(images_.decoded, (QStringList{shared + "/bk/bk1.png", shared + "/bk/bk2.png"}));
+    EXPECT_EQ(app_.banners().count(), 2);
+}
+
 TEST_F(DriverStartUpTest, ACopyInTheDataFolderIsNeverReplaced) {
     WriteFile(programFolder() + "/ZarnicDriver_language.ini", "[Language]\nLanguageSelect=1\n");
     writeLanguageFile("[Language]\nLanguageSelect=5\n");
