@@ -15,11 +15,6 @@
 
 namespace {
 
-QIcon TrayIcon(bool present) {
-    return QIcon(present ? QStringLiteral(":/driver/icons/present.png")
-                         : QStringLiteral(":/driver/icons/absent.png"));
-}
-
 bool InRange(int command, int first, int last) {
     return command >= first && command <= last;
 }
@@ -33,7 +28,7 @@ CNotifyDlg::CNotifyDlg(CZarnicDriverApp& app)
                      ? QString()
                      : app.texts()[DriverTexts::kSettingsCaption]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/driver/icon.png")));
-    tray_.setIcon(TrayIcon(false));
+    tray_.setIcon(absentIcon_);
     RefreshTip();
     connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::Context) {
@@ -79,8 +74,15 @@ void CNotifyDlg::WithDriver(Call call) {
 
 void CNotifyDlg::ShowMenu() {
     const QPoint at = QCursor::pos();
-    TrayMenu menu(app_, app_.banners().at(currentBanner_), &menuStyle_);
-    const int command = TrayMenu::CommandOf(menu.exec(at));
+    const QImage& banner = app_.banners().at(currentBanner_);
+    if (menu_ == nullptr) {
+        menu_ = std::make_unique<TrayMenu>(app_, banner, &menuStyle_);
+    } else if (menu_->isVisible()) {
+        return;  // a click on the icon while its menu is open
+    } else {
+        menu_->rebuild(banner);
+    }
+    const int command = TrayMenu::CommandOf(menu_->exec(at));
     if (command != 0) {
         OnCommand(command);
     }
@@ -172,7 +174,7 @@ void CNotifyDlg::ShowDevicePresent(bool present) {
     // The device thread reports every 500 ms; the icon changes only with the state.
     if (present != presentShown_) {
         presentShown_ = present;
-        tray_.setIcon(TrayIcon(present));
+        tray_.setIcon(present ? presentIcon_ : absentIcon_);
     }
 }
 

@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <memory>
 
 #include "MenuItemStyle.h"
+
+class TrayMenu;
 
 class CZarnicDriverApp;
 
@@ -45,9 +48,13 @@ private:
     void WithDriver(Call call);
 
     CZarnicDriverApp& app_;
+    // Loaded once: every new icon object would take new entries in Qt's picture cache.
+    const QIcon presentIcon_{QStringLiteral(":/driver/icons/present.png")};
+    const QIcon absentIcon_{QStringLiteral(":/driver/icons/absent.png")};
     QSystemTrayIcon tray_;
     QTimer toolWatch_;
     MenuItemStyle menuStyle_;
+    std::unique_ptr<TrayMenu> menu_;  // made at the first click, after the style
     int currentBanner_ = 0;
     bool presentShown_ = false;
 };

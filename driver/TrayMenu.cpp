@@ -6,17 +6,26 @@
 #include "CZarnicDriverApp.h"
 #include "MenuCommands.h"
 
-namespace {
-
-QIcon Icon(const char* name) {
-    return QIcon(QStringLiteral(":/driver/icons/%1.png").arg(QString::fromLatin1(name)));
+TrayMenu::TrayMenu(const CZarnicDriverApp& app, const QImage& banner, QStyle* style)
+    : app_(app),
+      style_(style),
+      signal_(this),
+      calibration_(this),
+      language_(this),
+      settings_(this) {
+    for (const char* name : {"adjust", "settings", "info", "exit", "check"}) {
+        icons_.emplace(
+            name, QIcon(QStringLiteral(":/driver/icons/%1.png").arg(QString::fromLatin1(name))));
+    }
+    setStyle(style_);
+    for (QMenu* submenu : {&signal_, &calibration_, &language_, &settings_}) {
+        submenu->setStyle(style_);
+    }
+    rebuild(banner);
 }
 
-}  // namespace
-
-TrayMenu::TrayMenu(const CZarnicDriverApp& app, const QImage& banner, QStyle* style)
-    : app_(app), style_(style) {
-    setStyle(style_);
+void TrayMenu::rebuild(const QImage& banner) {
+    clear();
     auto* bannerAction = new QWidgetAction(this);
     bannerAction->setDefaultWidget(new BannerItem(banner));
     bannerAction->setData(MenuCommands::kBanner);
@@ -24,13 +33,13 @@ TrayMenu::TrayMenu(const CZarnicDriverApp& app, const QImage& banner, QStyle* st
     addAction(bannerAction);
 
     const DriverTexts& texts = app_.texts();
-    addSubmenu(texts[DriverTexts::kSignalCaption], app_.signalItems(),
+    addSubmenu(signal_, texts[DriverTexts::kSignalCaption], app_.signalItems(),
                MenuCommands::kFirstSignal + 1);
-    addSubmenu(texts[DriverTexts::kCalibrationCaption], app_.calibrationTools(),
+    addSubmenu(calibration_, texts[DriverTexts::kCalibrationCaption], app_.calibrationTools(),
                MenuCommands::kFirstCalibration);
-    addSubmenu(texts[DriverTexts::kLanguageCaption], app_.languageNames(),
+    addSubmenu(language_, texts[DriverTexts::kLanguageCaption], app_.languageNames(),
                MenuCommands::kFirstLanguage);
-    addSubmenu(texts[DriverTexts::kSettingsCaption], app_.settingsItems(),
+    addSubmenu(settings_, texts[DriverTexts::kSettingsCaption], app_.settingsItems(),
                MenuCommands::kFirstSettings + 1);
     addSeparator();
     addCommand(*this, texts[DriverTexts::kReadMeCaption], MenuCommands::kReadMe);
@@ -43,14 +52,15 @@ int TrayMenu::CommandOf(const QAction* action) {
     return action == nullptr ? 0 : action->data().toInt();
 }
 
-void TrayMenu::addSubmenu(const QString& caption, const QStringList& items, int firstCommand) {
-    auto* submenu = new QMenu(caption, this);
-    submenu->setStyle(style_);
-    submenu->menuAction()->setIcon(iconFor(caption, 0));
+void TrayMenu::addSubmenu(QMenu& submenu, const QString& caption, const QStringList& items,
+                          int firstCommand) {
+    submenu.clear();
+    submenu.setTitle(caption);
+    submenu.menuAction()->setIcon(iconFor(caption, 0));
     for (int i = 0; i < items.size(); ++i) {
-        addCommand(*submenu, items[i], firstCommand + i);
+        addCommand(submenu, items[i], firstCommand + i);
     }
-    addMenu(submenu);
+    addMenu(&submenu);
 }
 
 QAction* TrayMenu::addCommand(QMenu& menu, const QString& text, int command) {
@@ -73,11 +83,11 @@ QIcon TrayMenu::iconFor(const QString& text, int command) const {
     };
     for (const auto& rule : byCaption) {
         if (text == texts[rule.first] || text == texts[rule.second]) {
-            return Icon(rule.icon);
+            return icons_.at(rule.icon);
         }
     }
     if (command == MenuCommands::kFirstLanguage + app_.settings().languageSelect) {
-        return Icon("check");
+        return icons_.at("check");
     }
     return {};
 }

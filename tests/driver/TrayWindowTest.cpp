@@ -94,6 +94,31 @@ TEST_F(TrayWindowTest, MenuOfTheIoDriverInEachLanguage) {
     }
 }
 
+// A rebuilt menu shows the texts and check mark of the moment, in the same menu windows and with
+// the same icon objects (new ones would pile up in Qt's picture cache at every click).
+TEST_F(TrayWindowTest, RebuiltMenuFollowsTheLanguageAndKeepsItsWindowsAndIcons) {
+    startWithShippedFile(0);
+    TrayMenu menu(app_, BannerImages::BuiltIn(), &style_);
+    const auto iconKeys = [&menu] {
+        QList<qint64> keys;
+        for (const QAction* action : menu.actions()) {
+            keys << action->icon().cacheKey();
+        }
+        return keys;
+    };
+    const QList<qint64> before = iconKeys();
+    const QMenu* languageMenu = menu.actions().at(3)->menu();
+    app_.LoadLanguage(1);
+    menu.rebuild(BannerImages::BuiltIn());
+    EXPECT_EQ(iconKeys(), before);
+    EXPECT_EQ(menu.actions().at(3)->menu(), languageMenu);
+    const QStringList lines = Lines(menu);
+    for (const char* line : {"0 Language [settings]", "  20165 中文", "  20166 English [check]"}) {
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+    }
+    app_.ExitInstance();
+}
+
 TEST_F(TrayWindowTest, MenuWithoutALanguageFile) {
     app_.LoadLanguage(-1);
     TrayMenu menu(app_, BannerImages::BuiltIn(), &style_);
