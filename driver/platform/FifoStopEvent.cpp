@@ -79,14 +79,19 @@ bool FifoStopEvent::wait(int timeoutMs) {
             }
             fd = fd_;
         }
+        // Rounded up, so that a poll that times out ends the wait.
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (fd < 0 || left <= 0) {
             return false;
         }
         // A close meanwhile ends the poll at the latest when its time is up.
         struct pollfd watch = {fd, POLLIN, 0};
-        poll(&watch, 1, static_cast<int>(left));
+        if (poll(&watch, 1, static_cast<int>(left)) == 0 && Clock::now() >= deadline) {
+            // Timed out with nothing written: a signal writes before it could be missed here.
+            std::lock_guard<std::mutex> guard(mutex_);
+            return signalled_;
+        }
     }
 }
 
