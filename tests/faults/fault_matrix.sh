@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The fault matrix: each job of the real corvane against a simulated frame that suffers one
+# fault at one request of the job (fault_row.sh runs a row). Rows run two at a time, each with
+# its own daemon, socket, data folder and X display.
+# Arguments: framesim, stand-in library, corvane, make_firmware, set (short or full), and
+# optionally a pattern that picks rows by their text.
+#
+# A row: job, fault, step (CODE:N, the N-th request of command code CODE counted from the
+# program's start), the expected outcome (fault_row.sh) and, for a set, where it runs:
+# "short" rows run in both sets, "full" rows only in the full one.
+#   Command codes: 0 bulk image read, 5 work mode, 8/9 firmware part write/erase, 10 memory
+#   read, 11 memory write, 12 memory erase, 13 capture reset, 14 touch sample, 16/18 sensor
+#   signal, 22 restart.
+#   Faults: unplug; replug (unplug, then plug in while the job runs); wrong-echo (one reply for
+#   another command first); refuse (one refusal); refuse-all (every command refused);
+#   fail-read / fail-write (21 failed transfers in a row, one more than a transfer's retries);
+#   latency (every transfer held 3.5 s, beyond what the link waits).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+framesim=$1 standin=$2 corvane=$3 make_firmware=$4 set=$5 pattern=${6:-}
+
+matrix() {
+    cat <<'ROWS'
+# job        fault       step   expected  set
+# Adjust Signal and its store in the full tool: the record read at start (61 reads), the first
+# bulk read, the store's erase, first, middle and last write, the read-back.
+signal       unplug      0:1    failed    short
+signal       unplug      11:30  torn      short
+signal       replug      11:30  torn      full
+signal       wrong-echo  0:1    ok        short
+signal       wrong-echo  11:30  ok        short
+signal       refuse      0:1    failed    short
+signal       refuse      12:1   ok        short
+signal       refuse      11:30  ok        short
+signal       refuse-all  11:1   torn      short
+signal       fail-read   0:1    failed    short
+signal       fail-read   11:30  ok        short
+signal       fail-write  18:1   failed    short
+signal       fail-write  11:61  ok        full
+signal       latency     0:1    failed    short
+signal       latency     11:30  torn      full
+# System settings (-sysset): the settings read, the erase, the write, the work mode after it.
+sysset       unplug      10:1   lost      short
+sysset       unplug      11:1   silent    short
+sysset       replug      12:1   silent    full
+sysset       wrong-echo  10:1   ok        short
+sysset       wrong-echo  11:1   ok        full
+sysset       refuse      10:1   ok        short
+sysset       refuse      11:1   silent    short
+sysset       fail-read   10:1   ok        short
+sysset       fail-write  11:1   silent    short
+sysset       fail-write  5:4    ok        full
+sysset       latency     12:1   silent    short
+# Firmware update (-update): the restart into the update state, the first part's erase, its
+# first and middle piece, the second part, the read-back, the header words, the restart back.
+# A frame lost in the middle is left waiting for its firmware: the launcher says it is gone and
+# ends (-update on the frame plugged back in finishes the job).
+update       unplug      9:1    lost      short
+update       unplug      8:47   lost      short
+update       replug      11:30  lost      full
+update       wrong-echo  8:1    ok        short
+update       wrong-echo  10:1   ok        full
+update       refuse      8:47   failed    short
+update       refuse      11:64  failed    full
+update       fail-read   10:1   failed    short
+update       fail-write  8:47   failed    short
+# The closing restart is not looked at: the image is written and read back whole, so the
+# update is complete and the frame starts it at its next power-on.
+update       fail-write  22:2   ok        full
+update       latency     22:1   failed    full
+# Boundary (-setaxis, the finger on the four targets): the first touch sample, the record read,
+# the store's erase, middle write and read-back, the work mode at the end.
+boundary     unplug      14:1   gone      short
+boundary     unplug      11:30  torn      short
+boundary     replug      12:1   gone      full
+boundary     wrong-echo  14:1   ok        short
+boundary     wrong-echo  11:30  ok        full
+boundary     refuse      10:1   silent    short
+boundary     refuse      11:30  ok        short
+boundary     fail-read   10:30  silent    short
+boundary     fail-read   10:62  ok        full
+boundary     fail-write  12:1   ok        short
+boundary     fail-write  5:2    ok        full
+boundary     latency     14:1   ok        full
+boundary     latency     11:30  torn      short
+# 16-point calibration (-16adjust): the capture reset, a sample, the record read, the store's
+# erase, middle write and read-back, the work mode at the end.
+calibration  unplug      13:1   gone      short
+calibration  unplug      14:400 gone      full
+calibration  unplug      11:30  torn      short
+calibration  replug      11:30  torn      full
+calibration  wrong-echo  14:400 ok        short
+calibration  wrong-echo  11:30  ok        full
+calibration  refuse      10:1   silent    short
+calibration  refuse      11:30  ok        short
+calibration  fail-read   10:30  silent    full
+calibration  fail-read   10:62  ok        short
+calibration  fail-write  12:1   ok        short
+calibration  fail-write  5:2    ok        full
+calibration  latency     14:400 ok        full
+calibration  latency     11:30  torn      short
+ROWS
+}
+
+# The rows of the set, picked by the pattern.
+rows() {
+    matrix | grep -v '^#' | awk -v set="$set" '$5 == "short" || set == "full"' |
+        grep -E -- "${pattern:-.}" || true
+}
+
+fixtures=$(mktemp -d)
+trap 'rm -rf "$fixtures"' EXIT
+source "$here/../lib/framesim_env.sh"
+
+# The factory's frame with a distinct byte in every record offset the frame does not power on
+# with, so that any byte a job writes over shows.
+prepare_fixtures() {
+    (
+        source "$here/../lib/record_env.sh"
+        framesim_setup "$framesim" "$standin"
+        framesim_start
+        framesim_stop
+        fill_record_with_distinct_bytes
+        cp "$flash" "$fixtures/factory.bin"
+    )
+    "$make_firmware" "$fixtures/firmware.bin" 3000 2000 2.5.300 >/dev/null
+}
+
+prepare_fixtures
+started=$(date +%s)
+total=$(rows | wc -l)
+echo "fault matrix ($set): $total rows"
+# Each row prints its line or its failure; the failures are counted at the end.
+rows | awk '{print $1, $2, $3, $4}' |
+    xargs -P 2 -L 1 bash -c '"$0" "$@" 2>&1 || echo "ROW FAILED: ${*: -4}"' "$here/fault_row.sh" \
+        "$framesim" "$standin" "$corvane" "$fixtures" | tee "$fixtures/results"
+failed=$(grep -c '^ROW FAILED' "$fixtures/results" || true)
+echo "fault matrix ($set): $total rows, $failed failed, $(($(date +%s) - started)) s"
+[ "$failed" -eq 0 ]
