@@ -2,8 +2,8 @@
 # The fault matrix: each job of the real corvane against a simulated frame that suffers one
 # fault at one request of the job (fault_row.sh runs a row). Rows run two at a time, each with
 # its own daemon, socket, data folder and X display.
-# Arguments: framesim, stand-in library, corvane, make_firmware, set (short or full), and
-# optionally a pattern that picks rows by their text.
+# Arguments: framesim, stand-in library, corvane, make_firmware, zarnicdriver, xkeygrab, set
+# (short or full), and optionally a pattern that picks rows by their text.
 #
 # A row: job, fault, step (CODE:N, the N-th request of command code CODE counted from the
 # program's start), the expected outcome (fault_row.sh) and, for a set, where it runs:
@@ -17,7 +17,7 @@
 #   latency (every transfer held 3.5 s, beyond what the link waits).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-framesim=$1 standin=$2 corvane=$3 make_firmware=$4 set=$5 pattern=${6:-}
+framesim=$1 standin=$2 corvane=$3 make_firmware=$4 driver=$5 xkeygrab=$6 set=$7 pattern=${8:-}
 
 matrix() {
     cat <<'ROWS'
@@ -99,6 +99,36 @@ calibration  fail-write  12:1   ok        short
 calibration  fail-write  5:2    ok        full
 calibration  latency     14:400 ok        full
 calibration  latency     11:30  torn      short
+# Key calibration (-key, the finger on the nine key corners): the record read at start, the
+# capture reset, a sample, the record read for the store, the erase, middle write, read-back.
+key          unplug      14:200 gone      short
+key          unplug      11:30  torn      short
+key          replug      11:30  torn      full
+key          wrong-echo  14:200 ok        short
+key          wrong-echo  11:30  ok        full
+key          refuse      10:1   norecord  short
+key          refuse      10:62  silent    short
+key          refuse      11:30  ok        full
+key          fail-read   10:90  silent    short
+key          fail-write  12:1   ok        short
+key          latency     14:200 ok        short
+key          latency     11:30  torn      full
+# The key test after the keys are stored (command 21 asks for the key touched): its first and a
+# later request.
+keytest      unplug      21:1   gone      short
+keytest      replug      21:3   either    full
+keytest      wrong-echo  21:3   ok        short
+keytest      refuse      21:3   ok        short
+keytest      fail-read   21:3   ok        short
+keytest      fail-write  21:1   ok        full
+keytest      latency     21:3   ok        short
+# The driver (driver_fault_row.sh) sends the frame no requests: it opens the frame and reads its
+# input reports, so only the frame's loss reaches it, once it holds the frame open (device
+# thread) and while an edge key is held down (key thread).
+driver       unplug      open   absent    short
+driver       replug      open   present   short
+driverkey    unplug      open   absent    full
+driverkey    replug      open   present   short
 ROWS
 }
 
@@ -122,6 +152,19 @@ prepare_fixtures() {
         framesim_stop
         fill_record_with_distinct_bytes
         cp "$flash" "$fixtures/factory.bin"
+        # The key jobs start on a frame the tool has calibrated.
+        if rows | grep -q '^key'; then
+            source "$here/../lib/finger_robot.sh"
+            corvane_setup "$corvane"
+            trap 'corvane_kill; framesim_stop; xvfb_stop; rm -rf "$work"' EXIT
+            xvfb_start 1920 1080
+            framesim_start
+            start_corvane "" -16adjust
+            finger_robot "$work/stdout" "$corvane_pid"
+            finish_corvane
+            framesim_stop
+            cp "$flash" "$fixtures/calibrated.bin"
+        fi
     )
     "$make_firmware" "$fixtures/firmware.bin" 3000 2000 2.5.300 >/dev/null
 }
@@ -132,8 +175,12 @@ total=$(rows | wc -l)
 echo "fault matrix ($set): $total rows"
 # Each row prints its line or its failure; the failures are counted at the end.
 rows | awk '{print $1, $2, $3, $4}' |
-    xargs -P 2 -L 1 bash -c '"$0" "$@" 2>&1 || echo "ROW FAILED: ${*: -4}"' "$here/fault_row.sh" \
-        "$framesim" "$standin" "$corvane" "$fixtures" | tee "$fixtures/results"
+    xargs -P 2 -L 1 bash -c '
+        case $7 in
+        driver*) "$0/driver_fault_row.sh" "$1" "$2" "$4" "$5" "${@: -4}" ;;
+        *) "$0/fault_row.sh" "$1" "$2" "$3" "$6" "${@: -4}" ;;
+        esac 2>&1 || echo "ROW FAILED: ${*: -4}"' "$here" "$framesim" "$standin" "$corvane" \
+        "$driver" "$xkeygrab" "$fixtures" | tee "$fixtures/results"
 failed=$(grep -c '^ROW FAILED' "$fixtures/results" || true)
 echo "fault matrix ($set): $total rows, $failed failed, $(($(date +%s) - started)) s"
 [ "$failed" -eq 0 ]

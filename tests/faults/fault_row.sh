@@ -13,6 +13,10 @@
 #                       report); the record as it was
 #             gone      lost or silent, whichever comes first: the window closes on its own
 #                       failure while the launcher may already have missed the frame
+#             norecord  the job's refusal for a frame without a valid record (a record that
+#                       could not be read is taken for none); the record as it was
+#             either    ok or gone: a frame back quickly may be taken up again before the
+#                       launcher misses it
 #             torn      no success, and a record without its tag: the frame took part of a
 #                       store (erased, then the store was cut), so it never passes for valid
 # Prints one line: the row, what it showed, what the record did, how long it took.
@@ -35,12 +39,13 @@ row_fail() {
 
 # The record's blocks by offset (first-last): the tag, each sensor's signal values, columns,
 # the window rows between them and band rows, the camera model and screen size, the lens
-# table; the edge-key block (526-1741) belongs to no job here.
+# table, the edge-key block.
 # Adjust Signal owns every sensor block: a successful adjustment also opens the columns to the
 # full image width.
 signal_blocks="0-77"
 boundary_blocks="12-15 45-48"
 calibration_blocks="78-525 1742-1935"
+key_blocks="526-1741"
 
 # What each job shows on success and on failure in its window (only Adjust Signal and the
 # update say either there), and the record blocks it owns.
@@ -58,6 +63,8 @@ update)
     ;;
 boundary) owned=$boundary_blocks ;;
 calibration) owned=$calibration_blocks ;;
+# The key test stores nothing; its run stores the keys first.
+key | keytest) owned=$key_blocks ;;
 sysset) owned="" ;;
 *) row_fail "unknown job" ;;
 esac
@@ -70,6 +77,8 @@ succeeded() {
     signal) [ "$expected" = ok ] ;;  # the script waited for the success text
     update) grep -qx "singletool 11" "$work/stderr" ;;
     boundary | calibration) ! grep -qx "singletool 15" "$work/stderr" && ! grep -q '^message: ' <<<"$out" ;;
+    key) grep -qx "sent: 12" <<<"$out" ;;
+    keytest) grep -qx "sent: 12" <<<"$out" && grep -qx "key: right 3" <<<"$out" ;;
     sysset) [ "$(flash_bytes $((0x18000)) 26)" = "$mac_settings" ] ;;
     esac
 }
@@ -87,11 +96,15 @@ latency) arm="at $code $nth fault latency 3500" ;;  # until it is cleared, below
 *) row_fail "unknown fault" ;;
 esac
 
-cp "$fixtures/factory.bin" "$flash"
+# The key jobs measure keys with the camera model of a calibrated frame.
+case $job in
+key | keytest) cp "$fixtures/calibrated.bin" "$flash" ;;
+*) cp "$fixtures/factory.bin" "$flash" ;;
+esac
 record_bytes >"$work/before"
 
 case $job in
-calibration | boundary) xvfb_start 1920 1080 ;;
+calibration | boundary | key | keytest) xvfb_start 1920 1080 ;;
 esac
 framesim_start --traffic "$work/traffic.log" 2>"$work/framesim.log"
 framesim_ctl $arm
@@ -156,6 +169,21 @@ calibration)
     start_corvane "accept-messages" -16adjust
     finger_robot "$work/stdout" "$corvane_pid"
     ;;
+key | keytest)
+    # The default frame's keys: left groups of 6 and 2, right one group of 8.
+    printf '%b' '\x00\x00\x02\x01\x06\x02\x00\x08\x00\x00' >"$data/Corvane.bat"
+    start_corvane "$(printf '%s\n' 'accept-messages' "wait-file $work/go" 'key Escape')" -key
+    # The nine key corners, then the key test shows a key touched on the border.
+    report_has() { grep -qx "$1" "$work/stdout" || ! kill -0 "$corvane_pid" 2>/dev/null; }
+    finger_robot "$work/stdout" "$corvane_pid" 9
+    wait_until "the key test or the end" report_has "key test"
+    if kill -0 "$corvane_pid" 2>/dev/null; then
+        framesim_ctl key right 3 0
+        wait_until "the key shown or the end" report_has "key: right 3"
+        framesim_ctl release || true
+    fi
+    touch "$work/go"
+    ;;
 esac
 rc=0
 wait "$corvane_pid" || rc=$?
@@ -174,6 +202,12 @@ seconds=$(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN {printf "%.1f", e - s
 # What the user was shown: a message box is in the report; a window's text was waited for by
 # the script itself (it ends with code 3 when the text does not come).
 messages=$(grep '^message: ' <<<"$out" | paste -sd '|' || true)
+if [ "$expected" = either ] && succeeded; then
+    expected=ok
+fi
+if [ "$expected" = either ]; then
+    expected=gone
+fi
 if [ "$expected" = ok ]; then
     succeeded || row_fail "no success shown: $(tr '\n' '|' <<<"$out")"
 else
@@ -182,6 +216,10 @@ else
     case $expected in
     lost) grep -qx "message: Device not detected." <<<"$out" || row_fail "no loss shown: $messages" ;;
     silent) [ -z "$messages" ] || row_fail "messages: $messages" ;;
+    norecord)
+        [ "$messages" = "message: No valid calibration parameters, please adjust the signal and calibration" ] ||
+            row_fail "messages: $messages"
+        ;;
     gone)
         [ -z "$messages" ] || [ "$messages" = "message: Device not detected." ] ||
             row_fail "messages: $messages"
@@ -203,7 +241,8 @@ else
         done
         [ -n "$inside" ] || row_fail "bytes $range of the record changed (tag $tag)"
     done
-    if [ "$expected" != ok ] && [ -n "$changed" ]; then
+    # The key test fails after the keys were stored.
+    if [ "$expected" != ok ] && [ "$job" != keytest ] && [ -n "$changed" ]; then
         row_fail "the record changed at $changed over a failure"
     fi
     record=$([ -n "$changed" ] && echo "own blocks" || echo "unchanged")
