@@ -17,6 +17,10 @@
 #                       could not be read is taken for none); the record as it was
 #             either    ok or gone: a frame back quickly may be taken up again before the
 #                       launcher misses it
+#             unconfirmed  the failure (as failed, lost or silent, whichever the job gives),
+#                       while the frame holds the store: the fault struck after the last write
+#             blind     the key job stored its keys and shows the key test, which sees no key
+#                       touched (the frame was left in the tool's work mode); Escape ends it
 #             torn      no success, and a record without its tag: the frame took part of a
 #                       store (erased, then the store was cut), so it never passes for valid
 # Prints one line: the row, what it showed, what the record did, how long it took.
@@ -33,8 +37,13 @@ row="$job $fault $step"
 trap 'corvane_kill; framesim_stop; xvfb_stop; [ -n "${FAULT_ROW_KEEP:-}" ] || rm -rf "$work"' EXIT
 started=$(date +%s.%N)
 
+# Every failure, also one of the fixtures' waits, names the row.
+fail() {
+    echo "FAIL: [$row] $*" >&2
+    exit 1
+}
 row_fail() {
-    fail "[$row] $*"
+    fail "$@"
 }
 
 # The record's blocks by offset (first-last): the tag, each sensor's signal values, columns,
@@ -158,6 +167,12 @@ update)
         wait_until "the failure shown" test -e "$work/failed.png"
         framesim_ctl fault clear
         framesim_ctl plug || true
+        if [ "$fault" = latency ]; then
+            # The stall left the link dead while the frame is still listed: the launcher takes
+            # the frame up again only after more failed transfers, so the user pulls the cable
+            # and the launcher ends saying the frame is gone.
+            framesim_ctl unplug
+        fi
         touch "$work/go"
     fi
     ;;
@@ -177,7 +192,7 @@ key | keytest)
     report_has() { grep -qx "$1" "$work/stdout" || ! kill -0 "$corvane_pid" 2>/dev/null; }
     finger_robot "$work/stdout" "$corvane_pid" 9
     wait_until "the key test or the end" report_has "key test"
-    if kill -0 "$corvane_pid" 2>/dev/null; then
+    if [ "$expected" != blind ] && kill -0 "$corvane_pid" 2>/dev/null; then
         framesim_ctl key right 3 0
         wait_until "the key shown or the end" report_has "key: right 3"
         framesim_ctl release || true
@@ -202,11 +217,17 @@ seconds=$(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN {printf "%.1f", e - s
 # What the user was shown: a message box is in the report; a window's text was waited for by
 # the script itself (it ends with code 3 when the text does not come).
 messages=$(grep '^message: ' <<<"$out" | paste -sd '|' || true)
+either_failed=
 if [ "$expected" = either ] && succeeded; then
     expected=ok
 fi
 if [ "$expected" = either ]; then
-    expected=gone
+    expected=gone either_failed=1
+fi
+if [ "$expected" = blind ]; then
+    grep -qx "key test" <<<"$out" && grep -qx "sent: 12" <<<"$out" ||
+        row_fail "no key test ended with code 12: $(tr '\n' '|' <<<"$out")"
+    expected=ok
 fi
 if [ "$expected" = ok ]; then
     succeeded || row_fail "no success shown: $(tr '\n' '|' <<<"$out")"
@@ -242,9 +263,19 @@ else
         [ -n "$inside" ] || row_fail "bytes $range of the record changed (tag $tag)"
     done
     # The key test fails after the keys were stored.
-    if [ "$expected" != ok ] && [ "$job" != keytest ] && [ -n "$changed" ]; then
+    # A frame back quickly may take a second store attempt the job then does not confirm.
+    if [ "$expected" != ok ] && [ "$expected" != unconfirmed ] && [ "$job" != keytest ] &&
+        [ -z "$either_failed" ] && [ -n "$changed" ]; then
         row_fail "the record changed at $changed over a failure"
     fi
+    # A store the job calls done is in the frame, tagged.
+    case $job in
+    signal | boundary | calibration | key)
+        if [ "$expected" = ok ] && { [ -z "$changed" ] || [ "$tag" != "46 49 43 41" ]; }; then
+            row_fail "success shown, but the record holds no store (tag $tag)"
+        fi
+        ;;
+    esac
     record=$([ -n "$changed" ] && echo "own blocks" || echo "unchanged")
 fi
 printf '%-12s %-11s %-7s %-7s %-11s %5s s\n' "$job" "$fault" "$step" "$expected" "$record" \
