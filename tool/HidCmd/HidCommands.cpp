@@ -298,7 +298,10 @@ HidResult HidReadKeyTest(std::uint8_t& side, std::uint8_t& number) {
     return result;
 }
 
-void HidRestartFrame() {
+bool HidRestartFrame() {
     HidRequest request(CmdRestart);
-    Run(request);
+    // The restart takes the handle with it, so no reply is the usual outcome; a request that
+    // never reached the frame, or that the frame refused, is a restart that did not happen.
+    const HidResult result = Run(request);
+    return result == HidOk || result == HidNoReply;
 }

@@ -58,5 +58,6 @@ HidResult HidFindLineStart(int sensor, int first, int second, std::uint16_t& lin
 HidResult HidSetSignalValue(int sensor, int value);
 // 21: the edge key touched now: side and number (0 when none).
 HidResult HidReadKeyTest(std::uint8_t& side, std::uint8_t& number);
-// 22: restarts the frame between its normal and its update state; the outcome is not reported.
-void HidRestartFrame();
+// 22: restarts the frame between its normal and its update state; false when the request never
+// reached the frame or the frame refused it.
+bool HidRestartFrame();

@@ -52,7 +52,6 @@ void UpdateThread::runPass() {
     if (!upload_ && !beginTransfer()) {
         return;
     }
-    updateExpectsLoss = 0;
     if (upload_->allWritten()) {
         finishTransfer();
         return;
@@ -76,6 +75,9 @@ bool UpdateThread::beginTransfer() {
     if (!settled) {
         return false;
     }
+    // The restart's loss is over once the frame is back, whatever the transfer does next: a
+    // frame lost from here on, even at the first erase, is reported and ends the launcher.
+    updateExpectsLoss = 0;
     complete_ = 0;
     const QString file = path();
     FirmwareImage image = FirmwareImage::Load(file);

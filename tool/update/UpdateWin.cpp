@@ -108,7 +108,13 @@ void UpdateWin::UpdateSlot() {
     HidSetWorkMode(kWorkModeTool);
     if (deviceType == DeviceReady) {
         updateExpectsLoss = 1;
-        HidRestartFrame();
+        if (!HidRestartFrame()) {
+            // The frame never took the restart: no update state is coming to wait for, and a
+            // frame lost meanwhile is reported as lost.
+            updateExpectsLoss = 0;
+            recvSubData(UpdateThread::Failed);
+            return;
+        }
     }
     QThread::msleep(kRestartPauseMs);
     progressBar_->setValue(1);
