@@ -23,6 +23,7 @@ public:
     // Returns its exit status as waitpid gives it.
     int stop(int signal);
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // What the daemon wrote on stderr so far.
     std::string log() const;
 
