@@ -25,7 +25,7 @@ while read -r name options; do
     # shellcheck disable=SC2086  # the options are separate words
     if "$root/build-fuzz/tests/fuzz/fuzz_$name" $options -runs="$runs" -timeout=10 \
         -artifact_prefix="$work/" -print_final_stats=1 \
-        "$work/corpus" "$root/tests/fuzz/corpus/$name" >"$work/log" 2>&1; then
+        "$work/corpus" "$root/tests/fuzz/corpus/$name" </dev/null >"$work/log" 2>&1; then
         result="no crash, leak or sanitizer report"
     else
         result="FOUND a fault: see $work/log"
