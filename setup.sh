@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the programs need, builds, then runs one job:
 #   ./setup.sh demo [frame.json]   the setting tool (or, for now, the frame probe) on the simulated frame
-#   ./setup.sh test [preset]       the whole test suite through CTest (preset: default, asan, tsan)
+#   ./setup.sh test [preset]       the whole test suite through CTest (preset: default, asan, tsan);
+#                                  with the default preset also the short runs of the fuzz targets
+#   ./setup.sh fuzz [RUNS] [TARGET...]  the long fuzz run: each target for RUNS inputs (1000000)
 #   ./setup.sh build [preset]      install and build only
 #   ./setup.sh package             the Debian package build-package/corvane_VERSION_ARCH.deb (CPack)
 set -euo pipefail
@@ -12,6 +14,7 @@ packages=(
     qtbase5-dev libqt5svg5-dev
     libhidapi-dev libxtst-dev libx11-dev libdbus-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     xvfb xauth x11-apps x11-utils trayer imagemagick dbus fonts-noto-cjk
 )
 
@@ -49,6 +52,16 @@ case "$job" in
         install_missing
         build "$preset"
         ctest --preset "$preset" -j "$(nproc)" -LE long
+        # The fuzz targets need clang (libFuzzer): a build of their own, each run briefly.
+        if [ "$preset" = default ]; then
+            build fuzz
+            ctest --preset fuzz -j "$(nproc)"
+        fi
+        ;;
+    fuzz)
+        install_missing
+        build fuzz
+        exec ./scripts/fuzz.sh "${@:2}"
         ;;
     build)
         install_missing
@@ -63,7 +76,7 @@ case "$job" in
         ls -l build-package/*.deb
         ;;
     *)
-        echo "usage: $0 demo|test [preset]|build [preset]|package" >&2
+        echo "usage: $0 demo|test [preset]|fuzz [runs] [target...]|build [preset]|package" >&2
         exit 2
         ;;
 esac

@@ -90,7 +90,10 @@ bool FrameServer::listen(std::string& error) {
 void FrameServer::run(int signalFd) {
     bool signalled = false;
     while (!signalled && !service_.stopRequested()) {
-        std::vector<pollfd> fds = {{listenFd_, POLLIN, 0}, {signalFd, POLLIN, 0}};
+        // While accepting is paused the waiting connection is left out, or poll would return
+        // at once for it, again and again.
+        const short listenEvents = acceptPaused(Clock::now()) ? 0 : POLLIN;
+        std::vector<pollfd> fds = {{listenFd_, listenEvents, 0}, {signalFd, POLLIN, 0}};
         for (const Client& client : clients_) {
             fds.push_back(
                 {client.fd, static_cast<short>(POLLIN | (client.out.empty() ? 0 : POLLOUT)), 0});
@@ -131,6 +134,10 @@ int FrameServer::waitMs(Clock::time_point now) const {
             wait = other;
         }
     };
+    if (acceptPaused(now)) {
+        sooner(static_cast<int>(
+            std::chrono::ceil<std::chrono::milliseconds>(acceptPausedUntil_ - now).count()));
+    }
     sooner(keeper_.waitMs(now));
     sooner(service_.waitMs(now));
     for (const Client& client : clients_) {
@@ -163,9 +170,24 @@ void FrameServer::queueReply(Client& client, const wire::Bytes& request, const w
 void FrameServer::acceptClients() {
     for (;;) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0 && (errno == EINTR || errno == ECONNABORTED)) {
+            continue;
+        }
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)) {
+            // The connection stays queued; it is taken once a client leaves, or tried again
+            // after the pause.
+            if (!acceptStalled_) {
+                acceptStalled_ = true;
+                report(std::string("cannot accept a connection: ") + std::strerror(errno) +
+                       "; it waits until a descriptor is free");
+            }
+            acceptPausedUntil_ = Clock::now() + kAcceptPause;
+            return;
+        }
         if (fd < 0) {
             return;
         }
+        acceptStalled_ = false;
         clients_.push_back({fd, nextClientId_++, {}, {}, {}, {}});
         service_.connected();
     }
@@ -246,6 +268,8 @@ void FrameServer::drop(Client& client, const std::string& why) {
     }
     service_.disconnected(client.peer);
     ::close(client.fd);
+    // A descriptor is free again: a connection that could not be accepted is taken now.
+    acceptPausedUntil_ = {};
 }
 
 void FrameServer::saveFlash(const std::string& error) {

@@ -31,6 +31,9 @@ private:
     static constexpr std::size_t kMaxPendingOutput = 1 << 20;
 
     using Clock = FlashKeeper::Clock;
+    // How long the listening socket is left out of the poll after accept found no descriptor
+    // (or no memory) for a connection, unless a client leaves first.
+    static constexpr auto kAcceptPause = std::chrono::milliseconds(100);
     // A reply that the latency fault holds back until it is due.
     struct HeldReply {
         Clock::time_point due;
@@ -46,6 +49,7 @@ private:
     };
 
     void acceptClients();
+    bool acceptPaused(Clock::time_point now) const { return now < acceptPausedUntil_; }
     // False when the client is to be dropped; `why` is empty for an ordinary hang-up.
     bool readRequests(Client& client, std::string& why);
     bool writeReplies(Client& client, std::string& why);
@@ -63,6 +67,10 @@ private:
     wire::SharedCounter inputChanges_;
     int nextClientId_ = 1;
     std::list<Client> clients_;
+    // Until when accepting is paused; the epoch while connections are taken as they come.
+    Clock::time_point acceptPausedUntil_{};
+    // Accept has failed for want of a descriptor since the last connection it took (said once).
+    bool acceptStalled_ = false;
 };
 
 }  // namespace framesim

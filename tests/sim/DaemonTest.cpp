@@ -4,6 +4,7 @@
 #include <hidapi.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -488,6 +490,82 @@ TEST_F(FramesimDaemon, TwoThreadsOnOneHandleKeepTheirCallsApart) {
     featureReader.join();
     EXPECT_EQ(featureFailures, 0);
     EXPECT_EQ(inputFailures, 0);
+    hid_close(dev);
+}
+
+// CPU time the process has used so far (user and system), in clock ticks.
+long CpuTicks(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    // The fields after the command name (which may hold blanks) are counted from its ')'.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14) {
+            ticks += std::stol(field);
+        }
+    }
+    return ticks;
+}
+
+int ConnectTo(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    return fd;
+}
+
+// Out of descriptors, the daemon leaves the connections it cannot take waiting instead of
+// spinning on them, keeps serving the clients it has, and takes a new one once one has left.
+TEST_F(FramesimDaemon, OutOfDescriptorsNeitherSpinsNorStopsServing) {
+    hid_device* dev = openFrame();
+    ASSERT_NE(dev, nullptr);
+    ASSERT_EQ(exchange(dev, request(13))[1], 13);
+    const pid_t pid = daemon_->pid();
+    // A descriptor's number must be below the limit, and the daemon may hold some far above it
+    // (inherited ones): it is out of descriptors once every number below the limit is taken.
+    const auto openBelow = [pid](int limit) {
+        int count = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+            count += std::stoi(entry.path().filename().string()) < limit;
+        }
+        return count;
+    };
+    int limit = 0;
+    while (openBelow(limit + 1) == limit + 1) {
+        ++limit;
+    }
+    limit += 2;  // room for two more
+    const rlimit newLimit{rlim_t(limit), rlim_t(limit)};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &newLimit, nullptr), 0);
+    std::vector<int> extra;
+    for (int i = 0; i < 6; ++i) {
+        extra.push_back(ConnectTo(socket_));
+    }
+    ASSERT_TRUE(PollUntil([&] { return openBelow(limit) == limit; }));
+
+    const auto start = Clock::now();
+    const long ticksBefore = CpuTicks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long ticks = CpuTicks(pid) - ticksBefore;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LT(double(ticks) / double(sysconf(_SC_CLK_TCK)), 0.1 * seconds)
+        << ticks << " ticks in " << seconds << " s";
+    EXPECT_EQ(exchange(dev, request(13))[1], 13);
+    EXPECT_NE(daemon_->log().find("cannot accept a connection"), std::string::npos)
+        << daemon_->log();
+
+    for (int fd : extra) {
+        ::close(fd);
+    }
+    std::string output;
+    EXPECT_EQ(daemon_->control({"status"}, output), 0) << output;
+    EXPECT_EQ(exchange(dev, request(13))[1], 13);
     hid_close(dev);
 }
 
