@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "DeviceConfig.h"
@@ -35,9 +36,16 @@ void KeepMiddleObject(SensorCapture& record) {
     }
 }
 
-// Halves away from zero.
+// Halves away from zero. A camera model from a damaged record can give points far beyond any
+// screen (or none at all): they are held at 2^20 pixels either way, so that the key rectangles
+// made from them stay in range too.
 std::int32_t RoundPixel(float value) {
-    return std::int32_t(value > 0 ? value + 0.5f : value - 0.5f);
+    constexpr float kLimit = 1 << 20;
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const float rounded = value > 0 ? value + 0.5f : value - 0.5f;
+    return std::int32_t(std::clamp(rounded, -kLimit, kLimit));
 }
 
 }  // namespace
