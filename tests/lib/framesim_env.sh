@@ -15,7 +15,7 @@
 #   start_corvane STEPS ARGS...       the same in the background ($corvane_pid; its report
 #                                     grows in $work/stdout; with no steps it only reports) ...
 #   finish_corvane                    ... and waits for it to end; $out, exit 0 as above
-#   wait_until WHAT COMMAND...        polls until COMMAND succeeds; fails naming WHAT after 30 s
+#   wait_until WHAT COMMAND...        polls until COMMAND succeeds; fails naming WHAT after 2 minutes (a sanitizer build on a busy machine is slow)
 #                                     or when a started corvane ends before
 #   expect_line LINE                  the report has exactly this line
 
@@ -119,7 +119,7 @@ corvane_kill() {
 wait_until() {
     local what=$1
     shift
-    for _ in $(seq 600); do
+    for _ in $(seq 2400); do
         "$@" && return 0
         if [ -n "${corvane_pid:-}" ] && ! kill -0 "$corvane_pid" 2>/dev/null; then
             finish_corvane

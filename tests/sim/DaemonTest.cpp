@@ -522,6 +522,10 @@ int ConnectTo(const std::string& path) {
 // Out of descriptors, the daemon leaves the connections it cannot take waiting instead of
 // spinning on them, keeps serving the clients it has, and takes a new one once one has left.
 TEST_F(FramesimDaemon, OutOfDescriptorsNeitherSpinsNorStopsServing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's run-time takes descriptors of its own, which a daemon held at "
+                    "its descriptor limit cannot give it";
+#endif
     hid_device* dev = openFrame();
     ASSERT_NE(dev, nullptr);
     ASSERT_EQ(exchange(dev, request(13))[1], 13);
