@@ -86,11 +86,13 @@ bool DBusSignalSender::send(const char* member, int first, int second) {
     dbus_message_unref(signal);
     if (sent) {
         dbus_connection_flush(connection_);
-        // Nothing is asked of this connection, but the bus greets it; read what came so that
-        // nothing piles up, without waiting.
-        dbus_connection_read_write(connection_, 0);
-        while (DBusMessage* incoming = dbus_connection_pop_message(connection_)) {
-            dbus_message_unref(incoming);
+        // Nothing is asked of this connection, but the bus greets it; now and then read what
+        // came so that nothing piles up, without waiting.
+        if (++sent_ % kReadEvery == 1) {
+            dbus_connection_read_write(connection_, 0);
+            while (DBusMessage* incoming = dbus_connection_pop_message(connection_)) {
+                dbus_message_unref(incoming);
+            }
         }
     }
     if (!dbus_connection_get_is_connected(connection_)) {

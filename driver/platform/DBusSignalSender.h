@@ -32,6 +32,7 @@ private:
         DBusMessage* message;
     };
     static constexpr std::size_t kTemplates = 8;
+    static constexpr unsigned kReadEvery = 64;
 
     bool connect();
     void disconnect();
@@ -44,4 +45,5 @@ private:
     DBusConnection* connection_ = nullptr;  // guarded by mutex_
     bool told_ = false;                     // the missing bus was reported
     std::vector<Template> templates_;       // guarded by mutex_
+    unsigned sent_ = 0;                     // guarded by mutex_
 };

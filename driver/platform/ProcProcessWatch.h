@@ -19,10 +19,10 @@
 // not yet read (the full one all of them again, for a process that became the tool by exec).
 class ProcProcessWatch : public ProcessWatch {
 public:
-    static constexpr std::chrono::milliseconds kScanPeriod{2000};
+    static constexpr std::chrono::milliseconds kScanPeriod{4000};
     // A process that became the tool by exec is rare and is still found within a minute; the
     // full read is what an idle driver spends most of its time on.
-    static constexpr int kFullScanEvery = 30;
+    static constexpr int kFullScanEvery = 15;
     // After expectStart, every question scans for this long (the new process may not carry its
     // name yet at the first one).
     static constexpr std::chrono::milliseconds kEagerTime{2000};
