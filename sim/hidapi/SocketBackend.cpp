@@ -18,9 +18,9 @@ using wire::Bytes;
 
 class SocketConnection : public HidConnection {
 public:
-    explicit SocketConnection(std::unique_ptr<wire::WireClient> client)
+    SocketConnection(std::unique_ptr<wire::WireClient> client, const std::string& socketPath)
         : client_(std::move(client)) {
-        inputChanges_.open(wire::inputCounterPath(defaultSocketPath()));
+        inputChanges_.open(wire::inputCounterPath(socketPath));
     }
 
     int sendFeature(const std::uint8_t* data, std::size_t length) override {
@@ -130,11 +130,13 @@ private:
         std::int32_t result = -1;
         Bytes data;
         std::size_t at = 0;
-        if (!client->connect(defaultSocketPath()) || !client->call(request, result, data) ||
-            result != 0 || !wire::getEntry(data, at, entry)) {
+        const std::string socketPath = defaultSocketPath();
+        if (!client->connect(socketPath) || !client->call(request, result, data) || result != 0 ||
+            !wire::getEntry(data, at, entry)) {
             return nullptr;
         }
-        return std::make_unique<SocketConnection>(std::move(client));
+        // The input change counter of the daemon this connection reached.
+        return std::make_unique<SocketConnection>(std::move(client), socketPath);
     }
 };
 
