@@ -27,7 +27,7 @@ rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 per_thread() {  # TID NAME NANOSECONDS, one line per thread
     for task in /proc/"$1"/task/*; do
         printf '%s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" "$(awk '{print $1}' "$task/schedstat")"
-    done | sort
+    done
 }
 driver_threads_start=$(per_thread $driver)
 driver_start=$(cpu_ns $driver)
@@ -39,8 +39,8 @@ reference_cpu=$(($(cpu_ns $reference) - reference_start))
 driver_rss=$(rss_kib $driver)
 reference_rss=$(rss_kib $reference)
 echo "driver threads (ms on the CPU during the run):"
-join <(echo "$driver_threads_start") <(per_thread $driver) |
-    awk '{ printf "  %-16s %8.1f\n", $2, ($5 - $3) / 1e6 }'
+per_thread $driver | awk 'NR == FNR { start[$1] = $3; next }
+    { printf "  %-7s %-16s %8.1f\n", $1, $2, ($3 - start[$1]) / 1e6 }' <(echo "$driver_threads_start") -
 
 awk -v s="$seconds" -v dc="$driver_cpu" -v rc="$reference_cpu" \
     -v dm="$driver_rss" -v rm="$reference_rss" 'BEGIN {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDebug>
+#include <algorithm>
 
 #include "CAboutDlg.h"
 #include "CReadMeDlg.h"
@@ -42,9 +43,9 @@ CNotifyDlg::CNotifyDlg(CZarnicDriverApp& app)
     ConnectDriver();
     app_.deviceIo().bus.listenForCommands(
         [this](int wParam, int lParam) { OnWhiteboardCommand(wParam, lParam); });
-    connect(&toolWatch_, &QTimer::timeout, this,
-            [this] { WithDriver([](CZarnicDriver& d) { d.WatchTool(); }); });
-    toolWatch_.start(kToolWatchPeriodMs);
+    toolWatch_.setSingleShot(true);
+    connect(&toolWatch_, &QTimer::timeout, this, &CNotifyDlg::WatchTool);
+    toolWatch_.start(kToolWatchShortest);
 }
 
 CNotifyDlg::~CNotifyDlg() {
@@ -63,6 +64,12 @@ void CNotifyDlg::ConnectDriver() {
     connect(
         driver, &CZarnicDriver::shutdownPromptPosted, this,
         [this] { app_.deviceIo().bus.promptShutdown(); }, Qt::QueuedConnection);
+}
+
+void CNotifyDlg::WatchTool() {
+    std::chrono::milliseconds next = kToolWatchLongest;
+    WithDriver([&next](CZarnicDriver& d) { next = d.WatchTool(); });
+    toolWatch_.start(std::clamp(next, kToolWatchShortest, kToolWatchLongest));
 }
 
 template <typename Call>
@@ -134,6 +141,8 @@ void CNotifyDlg::OnCommand(int command) {
     } else if (InRange(command, kFirstSettings, kLastSettings)) {
         WithDriver([command](CZarnicDriver& d) { d.OnSettingsCommand(command); });
     }
+    // The command may have started the tool: the watch follows it from now on.
+    toolWatch_.start(kToolWatchShortest);
 }
 
 void CNotifyDlg::OnLanguageCommand(int command) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 #include "MenuItemStyle.h"
@@ -12,13 +13,17 @@ class TrayMenu;
 class CZarnicDriverApp;
 
 // The driver's hidden main window: the tray icon with its popup menu, the commands of the menu
-// and of the other parts of the driver, whiteboard commands from other programs, and the 100 ms
-// timer of the tool watch. Without a system tray the driver runs on without its icon and says so
-// once on the debug channel.
+// and of the other parts of the driver, whiteboard commands from other programs, and the timer of
+// the tool watch. Without a system tray the driver runs on without its icon and says so once on
+// the debug channel.
 class CNotifyDlg : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kToolWatchPeriodMs = 100;
+    // The tool watch runs every 100 ms while there is something to follow (a tool starting or
+    // running). Otherwise it runs only when the watch can answer anew, at the latest every 4 s:
+    // an idle driver does not wake ten times a second to learn nothing.
+    static constexpr std::chrono::milliseconds kToolWatchShortest{100};
+    static constexpr std::chrono::milliseconds kToolWatchLongest{4000};
     // The longest tool tip the tray takes.
     static constexpr int kMaxTipLength = 127;
 
@@ -28,6 +33,7 @@ public:
     bool devicePresentShown() const { return presentShown_; }
     const QSystemTrayIcon& trayIcon() const { return tray_; }
     int currentBanner() const { return currentBanner_; }
+    std::chrono::milliseconds toolWatchInterval() const { return toolWatch_.intervalAsDuration(); }
 
 public slots:
     // A command of the table: from the menu, from an edge key, or from a test.
@@ -39,6 +45,8 @@ public slots:
 
 private:
     void ConnectDriver();
+    // Runs the watch and sets the timer for its next run.
+    void WatchTool();
     void ShowDevicePresent(bool present);
     void RefreshTip();
     void OnLanguageCommand(int command);

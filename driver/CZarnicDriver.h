@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 
 // A device driver of the tray program: the commands of the tray menu that concern the frame and
 // the setting tool. The base does nothing with them; a concrete driver talks to the frame.
@@ -18,8 +19,8 @@ public:
     virtual void OnInfraredCommand() {}
     virtual void OnSettingsCommand(int /*command*/) {}
     virtual void OnSignalCommand(int /*command*/) {}
-    // The tool watch, run by the tray window's timer.
-    virtual void WatchTool() {}
+    // The tool watch, run by the tray window's timer; answers how long the next run can wait.
+    virtual std::chrono::milliseconds WatchTool() { return std::chrono::milliseconds::max(); }
     // Asks the worker threads to end at their next pass (the exit command).
     virtual void RaiseStopFlag() {}
     // The tray icon was switched outside the device thread's reports.

@@ -5,6 +5,8 @@
 #include "platform/ProgramStarter.h"
 #include "platform/TouchDevice.h"
 
+#include <algorithm>
+
 namespace {
 
 struct ToolOption {
@@ -66,12 +68,19 @@ void CZarnicDriver_IO::OnSignalCommand(int command) {
     }
 }
 
-void CZarnicDriver_IO::WatchTool() {
+std::chrono::milliseconds CZarnicDriver_IO::WatchTool() {
     const bool running = platform_.tools.isRunning();
     if (running) {
         holdAtLeastUntil_ = {};
     }
-    threads_->setHeld(running || std::chrono::steady_clock::now() < holdAtLeastUntil_);
+    const auto now = std::chrono::steady_clock::now();
+    const bool waitingForStart = now < holdAtLeastUntil_;
+    threads_->setHeld(running || waitingForStart);
+    const auto nextLook = platform_.tools.untilNextLook();
+    return waitingForStart
+               ? std::min(nextLook,
+                          std::chrono::ceil<std::chrono::milliseconds>(holdAtLeastUntil_ - now))
+               : nextLook;
 }
 
 void CZarnicDriver_IO::RaiseStopFlag() {

@@ -37,7 +37,7 @@ public:
     void OnInfraredCommand() override;
     void OnSettingsCommand(int command) override;
     void OnSignalCommand(int command) override;
-    void WatchTool() override;
+    std::chrono::milliseconds WatchTool() override;
     void RaiseStopFlag() override;
     void OnTrayIconSwitched() override;
 

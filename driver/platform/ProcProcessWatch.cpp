@@ -55,6 +55,14 @@ void ProcProcessWatch::expectStart() {
     eagerUntil_ = clock_() + kEagerTime;
 }
 
+std::chrono::milliseconds ProcProcessWatch::untilNextLook() const {
+    const auto now = clock_();
+    if (found_ != 0 || now < eagerUntil_) {
+        return kFollowPeriod;
+    }
+    return std::max(kFollowPeriod, std::chrono::ceil<std::chrono::milliseconds>(nextScan_ - now));
+}
+
 QByteArray ProcProcessWatch::readProcFile(pid_t pid, const char* file) const {
     // Plain system calls: a scan reads one small file of every process.
     char path[PATH_MAX];

@@ -26,6 +26,9 @@ public:
     // After expectStart, every question scans for this long (the new process may not carry its
     // name yet at the first one).
     static constexpr std::chrono::milliseconds kEagerTime{2000};
+    // How often a found tool is looked at (its end lets the driver's threads go), and every
+    // question is a scan in the eager time.
+    static constexpr std::chrono::milliseconds kFollowPeriod{100};
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
@@ -33,6 +36,7 @@ public:
                               Clock clock = std::chrono::steady_clock::now);
     bool isRunning() override;
     void expectStart() override;
+    std::chrono::milliseconds untilNextLook() const override;
 
 private:
     bool matches(pid_t pid) const;

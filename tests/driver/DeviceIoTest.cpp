@@ -193,9 +193,17 @@ TEST_F(DeviceIoTest, ToolStartsCloseTheFrameHoldTheThreadsAndPassTheOption) {
         EXPECT_EQ(touch.calls(), c.closed ? QStringList{"close"} : QStringList{});
         EXPECT_EQ(driver.threads().held(), !c.started.isEmpty()) << "held before the tool runs";
         EXPECT_EQ(tools.expected, c.started.size()) << "the watch looks at once";
-        // A tool not yet seen keeps the hold; once seen, its end lets the threads go.
-        driver.WatchTool();
+        // A tool not yet seen keeps the hold, and the watch runs again by the hold's end at the
+        // latest; once seen, its end lets the threads go.
+        tools.nextLook = std::chrono::seconds(4);
+        const auto nextWatch = driver.WatchTool();
         EXPECT_EQ(driver.threads().held(), !c.started.isEmpty());
+        if (c.started.isEmpty()) {
+            EXPECT_EQ(nextWatch, tools.nextLook);
+        } else {
+            EXPECT_GT(nextWatch.count(), 0);
+            EXPECT_LE(nextWatch, CZarnicDriver_IO::kToolStartHold);
+        }
         tools.running = true;
         driver.WatchTool();
         EXPECT_TRUE(driver.threads().held());

@@ -91,6 +91,30 @@ TEST_F(ProcessWatchTest, AProcessStartedElsewhereIsReadWhenSeenTheSecondTime) {
     EXPECT_TRUE(watch.isRunning()) << "seen twice: read and found";
 }
 
+TEST_F(ProcessWatchTest, AnAnswerStandsUntilTheNextScanUnlessThereIsSomethingToFollow) {
+    using std::chrono::milliseconds;
+    auto now = std::chrono::steady_clock::now();
+    addProcess(1, "init");
+    ProcProcessWatch watch("corvane", procFolder(), [&now] { return now; });
+    EXPECT_FALSE(watch.isRunning());
+    EXPECT_EQ(watch.untilNextLook(), ProcProcessWatch::kScanPeriod);
+    now += milliseconds(2500);
+    EXPECT_EQ(watch.untilNextLook(), ProcProcessWatch::kScanPeriod - milliseconds(2500));
+    now += ProcProcessWatch::kScanPeriod;
+    EXPECT_EQ(watch.untilNextLook(), ProcProcessWatch::kFollowPeriod) << "a scan overdue";
+
+    watch.expectStart();
+    EXPECT_EQ(watch.untilNextLook(), ProcProcessWatch::kFollowPeriod) << "a start expected";
+    addProcess(300, "corvane");
+    EXPECT_TRUE(watch.isRunning());
+    now += ProcProcessWatch::kEagerTime;
+    EXPECT_EQ(watch.untilNextLook(), ProcProcessWatch::kFollowPeriod) << "the tool followed";
+    endProcess(300);
+    EXPECT_FALSE(watch.isRunning());
+    EXPECT_EQ(watch.untilNextLook(), ProcProcessWatch::kScanPeriod - ProcProcessWatch::kEagerTime)
+        << "gone: idle until the scan that is due";
+}
+
 TEST_F(ProcessWatchTest, AProcessThatBecomesTheToolByExecIsFoundAtTheNextFullScan) {
     addProcess(1, "init");
     addProcess(200, "sh");

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
 
 #include "CNotifyDlg.h"
 #include "DriverFixture.h"
@@ -183,6 +184,29 @@ TEST_F(TrayWindowTest, CommandsReachTheDeviceDriverAndTheTool) {
         ASSERT_NE(app_.driver(), nullptr);
         EXPECT_EQ(driverBefore.isNull(), c.command == 20501) << "a new driver on restart";
         app_.ExitInstance();
+    }
+}
+
+TEST_F(TrayWindowTest, ToolWatchRunsWhenTheWatchCanAnswerAnewAndSoonAfterACommand) {
+    using std::chrono::milliseconds;
+    startWithShippedFile(1);
+    CNotifyDlg window(app_);
+    const struct {
+        milliseconds answerStands;
+        milliseconds interval;
+    } cases[] = {
+        {milliseconds(2500), milliseconds(2500)},
+        {std::chrono::seconds(60), CNotifyDlg::kToolWatchLongest},
+        {milliseconds(10), CNotifyDlg::kToolWatchShortest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answerStands.count());
+        tools_.nextLook = c.answerStands;
+        window.OnCommand(20402);  // any command: it may have started the tool
+        EXPECT_EQ(window.toolWatchInterval(), CNotifyDlg::kToolWatchShortest);
+        const int asked = tools_.asked;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tools_.asked > asked; }, 60000));
+        EXPECT_EQ(window.toolWatchInterval(), c.interval);
     }
 }
 

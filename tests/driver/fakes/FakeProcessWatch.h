@@ -7,9 +7,15 @@
 // The setting tool runs when the test says so.
 class FakeProcessWatch : public ProcessWatch {
 public:
-    bool isRunning() override { return running; }
+    bool isRunning() override {
+        ++asked;
+        return running;
+    }
     void expectStart() override { ++expected; }
+    std::chrono::milliseconds untilNextLook() const override { return nextLook; }
 
     std::atomic<bool> running{false};
+    std::chrono::milliseconds nextLook{100};
     std::atomic<int> expected{0};
+    std::atomic<int> asked{0};
 };
