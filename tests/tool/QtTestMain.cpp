@@ -13,6 +13,14 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
 }
 
+// Under ThreadSanitizer: Qt's libraries are not instrumented, so the hand-over of a queued
+// signal's arguments between threads looks like a race. The same list is in tests/tsan.supp.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libQt5Core.so.5\n"
+           "called_from_lib:libQt5Gui.so.5\n"
+           "called_from_lib:libQt5Widgets.so.5\n";
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
