@@ -13,6 +13,7 @@
 #include "platform/AdjustLibrary.h"
 #include "platform/DesktopBus.h"
 #include "platform/Dialogs.h"
+#include "platform/ProcessWatch.h"
 
 namespace {
 
@@ -46,9 +47,11 @@ CNotifyDlg::CNotifyDlg(CZarnicDriverApp& app)
     toolWatch_.setSingleShot(true);
     connect(&toolWatch_, &QTimer::timeout, this, &CNotifyDlg::WatchTool);
     toolWatch_.start(kToolWatchShortest);
+    app_.deviceIo().tools.setStartListener([this] { toolWatch_.start(kToolWatchShortest); });
 }
 
 CNotifyDlg::~CNotifyDlg() {
+    app_.deviceIo().tools.setStartListener(nullptr);
     tray_.hide();
 }
 

@@ -20,8 +20,9 @@ class CNotifyDlg : public QObject {
     Q_OBJECT
 public:
     // The tool watch runs every 100 ms while there is something to follow (a tool starting or
-    // running). Otherwise it runs only when the watch can answer anew, at the latest every 4 s:
-    // an idle driver does not wake ten times a second to learn nothing.
+    // running). Otherwise it runs when the watch can answer anew or says the tool may have
+    // started, at the latest every 4 s: an idle driver does not wake ten times a second to learn
+    // nothing.
     static constexpr std::chrono::milliseconds kToolWatchShortest{100};
     static constexpr std::chrono::milliseconds kToolWatchLongest{4000};
     // The longest tool tip the tray takes.

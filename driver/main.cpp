@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     XTestKeyInput keys;
     FifoStopEvent stopEvent;
     DBusDesktopBus bus;
-    ProcProcessWatch tools(CZarnicDriverApp::kToolProgram);
+    ProcProcessWatch tools(CZarnicDriverApp::kToolProgram, "/proc", std::chrono::steady_clock::now,
+                           programs.files(QString::fromLatin1(CZarnicDriverApp::kToolProgram)));
     CZarnicDriverApp driver({ini, folders, instance, dialogs, images, programs},
                             {touch, library, keys, stopEvent, programs, bus, tools});
     driver.InitInstance();

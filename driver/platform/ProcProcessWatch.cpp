@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <QList>
+
 #include <algorithm>
 #include <cstdio>
+#include "ProgramOpenWatch.h"
 
 namespace {
 
@@ -28,10 +30,30 @@ pid_t PidOf(const char* name) {
 
 }  // namespace
 
-ProcProcessWatch::ProcProcessWatch(QByteArray name, QByteArray procFolder, Clock clock)
+ProcProcessWatch::ProcProcessWatch(QByteArray name, QByteArray procFolder, Clock clock,
+                                   const QStringList& programFiles)
     : name_(std::move(name)), procFolder_(std::move(procFolder)), clock_(std::move(clock)) {
     if (qEnvironmentVariableIsSet(kSessionBusVariable)) {
         sessionBus_ = QByteArray(kSessionBusVariable) + '=' + qgetenv(kSessionBusVariable);
+    }
+    if (!programFiles.isEmpty()) {
+        openWatch_ = std::make_unique<ProgramOpenWatch>(programFiles, [this] { programOpened(); });
+    }
+}
+
+ProcProcessWatch::~ProcProcessWatch() = default;
+
+void ProcProcessWatch::setStartListener(std::function<void()> listener) {
+    startListener_ = std::move(listener);
+}
+
+void ProcProcessWatch::programOpened() {
+    // The process may have been seen (and read) before, under its parent's name: every process
+    // is read again while the start may still be under way.
+    eagerUntil_ = clock_() + kEagerTime;
+    readAllUntil_ = eagerUntil_;
+    if (startListener_) {
+        startListener_();
     }
 }
 
@@ -46,7 +68,7 @@ bool ProcProcessWatch::isRunning() {
         return false;
     }
     nextScan_ = now + kScanPeriod;
-    found_ = scan(eager || !scanned_);
+    found_ = scan(eager || !scanned_, now < readAllUntil_);
     scanned_ = true;
     return found_ != 0;
 }
@@ -93,12 +115,12 @@ bool ProcProcessWatch::inOurSession(pid_t pid) const {
     return sessionBus_.isEmpty() || readProcFile(pid, "environ").split('\0').contains(sessionBus_);
 }
 
-pid_t ProcProcessWatch::scan(bool readNew) {
+pid_t ProcProcessWatch::scan(bool readNew, bool readAll) {
     DIR* folder = opendir(procFolder_.constData());
     if (folder == nullptr) {
         return 0;
     }
-    if (++scansSinceFull_ >= kFullScanEvery) {
+    if (++scansSinceFull_ >= kFullScanEvery || readAll) {
         scansSinceFull_ = 0;
         readNew = true;
         known_.clear();

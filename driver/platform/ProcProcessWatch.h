@@ -2,11 +2,15 @@
 
 #include <sys/types.h>
 #include <QByteArray>
+#include <QStringList>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ProcessWatch.h"
+
+class ProgramOpenWatch;
 
 // Looks for a process whose name (/proc/PID/comm) equals the given name exactly and that belongs
 // to this desktop session: its environment holds the same session bus address as ours (any
@@ -17,6 +21,8 @@
 // never read, and a process that was started through a shell carries its final name by then.
 // The first scan, the scans after expectStart and every kFullScanEvery-th scan read every process
 // not yet read (the full one all of them again, for a process that became the tool by exec).
+// Where the program's files are given, an opening of one of them (as running it does) makes the
+// next questions within the eager time read every process again, and calls the start listener.
 class ProcProcessWatch : public ProcessWatch {
 public:
     static constexpr std::chrono::milliseconds kScanPeriod{4000};
@@ -33,16 +39,20 @@ public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     explicit ProcProcessWatch(QByteArray name, QByteArray procFolder = "/proc",
-                              Clock clock = std::chrono::steady_clock::now);
+                              Clock clock = std::chrono::steady_clock::now,
+                              const QStringList& programFiles = {});
+    ~ProcProcessWatch() override;
     bool isRunning() override;
     void expectStart() override;
     std::chrono::milliseconds untilNextLook() const override;
+    void setStartListener(std::function<void()> listener) override;
 
 private:
     bool matches(pid_t pid) const;
     bool inOurSession(pid_t pid) const;
     QByteArray readProcFile(pid_t pid, const char* file) const;
-    pid_t scan(bool readNew);
+    pid_t scan(bool readNew, bool readAll);
+    void programOpened();
 
     QByteArray name_;
     QByteArray sessionBus_;  // "DBUS_SESSION_BUS_ADDRESS=..." or empty
@@ -59,4 +69,7 @@ private:
     int scansSinceFull_ = 0;
     std::chrono::steady_clock::time_point nextScan_{};
     std::chrono::steady_clock::time_point eagerUntil_{};
+    std::chrono::steady_clock::time_point readAllUntil_{};
+    std::function<void()> startListener_;
+    std::unique_ptr<ProgramOpenWatch> openWatch_;
 };

@@ -4,10 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "platform/ProcProcessWatch.h"
+#include "platform/ProgramOpenWatch.h"
 
 namespace {
 
@@ -128,6 +131,42 @@ TEST_F(ProcessWatchTest, AProcessThatBecomesTheToolByExecIsFoundAtTheNextFullSca
     } while (!watch.isRunning() && scans <= ProcProcessWatch::kFullScanEvery);
     EXPECT_GT(scans, 1) << "known processes are not read again at every scan";
     EXPECT_LE(scans, ProcProcessWatch::kFullScanEvery);
+}
+
+TEST_F(ProcessWatchTest, OpeningTheProgramsFileFindsAToolSeenBeforeUnderAnotherName) {
+    auto now = std::chrono::steady_clock::now();
+    QTemporaryDir programFolder;
+    const QString program = programFolder.filePath("corvane");
+    Write(program, "#!/bin/sh\n");
+    addProcess(1, "init");
+    addProcess(200, "sh");
+    ProcProcessWatch watch("corvane", procFolder(), [&now] { return now; },
+                           {programFolder.filePath("missing"), program});
+    int told = 0;
+    watch.setStartListener([&told] { ++told; });
+    EXPECT_FALSE(watch.isRunning());
+    addProcess(200, "corvane");  // the shell ran "exec corvane"
+    EXPECT_FALSE(watch.isRunning()) << "no scan due yet";
+
+    QFile opened(program);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(QTest::qWaitFor([&told] { return told > 0; }, 60000));
+    EXPECT_EQ(watch.untilNextLook(), ProcProcessWatch::kFollowPeriod);
+    EXPECT_TRUE(watch.isRunning()) << "read again, although seen before";
+}
+
+TEST(ProgramOpenWatchTest, RunningTheProgramTellsAndMissingFilesAreLeftOut) {
+    QTemporaryDir folder;
+    const QString program = folder.filePath("corvane");
+    ASSERT_TRUE(QFile::copy("/bin/true", program));
+    int told = 0;
+    ProgramOpenWatch watch({folder.filePath("missing"), program}, [&told] { ++told; });
+    ASSERT_TRUE(watch.watching());
+    EXPECT_EQ(QProcess::execute(program, {}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&told] { return told > 0; }, 60000));
+
+    ProgramOpenWatch none({folder.filePath("missing")}, [] {});
+    EXPECT_FALSE(none.watching());
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(TrayWindowTest, CommandsReachTheDeviceDriverAndTheTool) {
     }
 }
 
-TEST_F(TrayWindowTest, ToolWatchRunsWhenTheWatchCanAnswerAnewAndSoonAfterACommand) {
+TEST_F(TrayWindowTest, ToolWatchRunsWhenTheWatchCanAnswerAnewAndSoonAfterACommandOrAStart) {
     using std::chrono::milliseconds;
     startWithShippedFile(1);
     CNotifyDlg window(app_);
@@ -208,6 +208,20 @@ TEST_F(TrayWindowTest, ToolWatchRunsWhenTheWatchCanAnswerAnewAndSoonAfterAComman
         ASSERT_TRUE(QTest::qWaitFor([&] { return tools_.asked > asked; }, 60000));
         EXPECT_EQ(window.toolWatchInterval(), c.interval);
     }
+    ASSERT_TRUE(tools_.startListener);
+    tools_.nextLook = std::chrono::seconds(60);
+    window.OnCommand(20402);
+    const int asked = tools_.asked;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tools_.asked > asked; }, 60000));
+    EXPECT_EQ(window.toolWatchInterval(), CNotifyDlg::kToolWatchLongest);
+    tools_.startListener();
+    EXPECT_EQ(window.toolWatchInterval(), CNotifyDlg::kToolWatchShortest) << "the tool may run";
+}
+
+TEST_F(TrayWindowTest, TheWatchsStartListenerEndsWithTheWindow) {
+    startWithShippedFile(1);
+    { CNotifyDlg window(app_); }
+    EXPECT_FALSE(tools_.startListener);
 }
 
 TEST_F(TrayWindowTest, DeviceStateFromAnotherProgram) {

@@ -95,6 +95,24 @@ touch "$work/go"
 wait_for status_is "open handles" 1
 wait_for presence_beyond 1 "$present_before"
 
+echo "== a corvane started by hand: the driver stands back while it runs, then goes on"
+rm "$work/go"
+"$program/corvane" -16adjust &
+by_hand=$!
+pids+=($by_hand)
+# Held: a whole second (two device periods) without a presence broadcast.
+held_for_a_second() {
+    local before
+    before=$(presence | wc -l)
+    sleep 1
+    [ "$(presence | wc -l)" = "$before" ]
+}
+wait_for held_for_a_second
+present_before=$(presence_count 1)
+touch "$work/go"
+wait "$by_hand"
+wait_for presence_beyond 1 "$present_before"
+
 echo "== the stop event ends the device I/O; SIGTERM ends the driver"
 echo >"$XDG_RUNTIME_DIR/zarnicboard-service"
 wait_for status_is "open handles" 0
