@@ -8,7 +8,8 @@
 # files such as fonts), threads and open descriptors are sampled along the way, from the end of a
 # first round with the tool, which loads what the menu and its fonts need once; the run fails when
 # the driver ends or stops answering, or ends with more threads or descriptors than at the first
-# sample, or with its own memory grown by more than a tenth.
+# sample, or with its own memory grown by more than a tenth (not judged under AddressSanitizer,
+# whose quarantine holds freed memory back).
 # Usage: driver_soak.sh zarnicdriver corvane framesim hidapi-stand-in xkeygrab SECONDS
 #        [SAMPLE_EVERY_SECONDS]      (samples also go to $SOAK_SAMPLES if set)
 set -euo pipefail
@@ -118,7 +119,12 @@ read -r _ rss0 threads0 fds0 _ <<<"$first"
 read -r _ rss1 threads1 fds1 _ <<<"$last"
 [ "$threads1" -le "$threads0" ] || fail "threads grew from $threads0 to $threads1"
 [ "$fds1" -le "$fds0" ] || fail "open descriptors grew from $fds0 to $fds1"
-[ $((rss1 * 10)) -le $((rss0 * 11)) ] || fail "the driver's own memory grew from $rss0 to $rss1 KiB"
+# AddressSanitizer holds freed memory back in its quarantine: there, memory says nothing.
+if ldd "$driver_bin" | grep -q libasan; then
+    echo "memory growth not judged: the driver is built with AddressSanitizer"
+else
+    [ $((rss1 * 10)) -le $((rss0 * 11)) ] || fail "the driver's own memory grew from $rss0 to $rss1 KiB"
+fi
 [ "$(keys_seen)" -ge "$rounds" ] || fail "$(keys_seen) shortcuts for $rounds edge keys"
 kill -TERM "$driver"
 rc=0
