@@ -30,6 +30,7 @@ fail() {
 session_start
 export QT_QPA_PLATFORM=offscreen ZARNICDRIVER_UI_REPORT=1
 export LSAN_OPTIONS=suppressions=$source_dir/tests/lsan.supp
+export TSAN_OPTIONS=suppressions=$source_dir/tests/tsan.supp
 # Full allocation stacks under AddressSanitizer: the suppressions name frames inside Qt.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0
 

@@ -14,7 +14,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 // Under ThreadSanitizer: Qt's libraries are not instrumented, so the hand-over of a queued
-// signal's arguments between threads looks like a race. The same list is in tests/tsan.supp.
+// signal's arguments between threads looks like a race. tests/tsan.supp starts with this list.
 extern "C" const char* __tsan_default_suppressions() {
     return "called_from_lib:libQt5Core.so.5\n"
            "called_from_lib:libQt5Gui.so.5\n"
