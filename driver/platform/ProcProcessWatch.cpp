@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <QList>
-
 #include <algorithm>
 #include <cstdio>
+
 #include "ProgramOpenWatch.h"
 
 namespace {
