@@ -66,13 +66,8 @@ framesim_ctl keyreport 1 3 1 0
 wait_for "$xkeygrab" has F15
 
 echo "== the frame pulled out and plugged in again"
-absent_before=$(presence_count 2)
-framesim_ctl unplug
-wait_for presence_beyond 2 "$absent_before"
-present_before=$(presence_count 1)
-framesim_ctl plug
-wait_for presence_beyond 1 "$present_before"
-wait_for status_is "open handles" 1
+unplug_frame
+plug_frame
 f13_before=$(keys_seen F13)
 framesim_ctl keyreport 1 1 1 0
 wait_for keys_beyond F13 "$f13_before"

@@ -59,15 +59,8 @@ type_key() {
 type_key
 [ "$job" = driver ] || framesim_ctl keyreport 0 0 0 1 # a key held down on the border
 
-absent_before=$(presence_count 2)
-framesim_ctl unplug
-wait_for presence_beyond 2 "$absent_before"
-if [ "$fault" = replug ]; then
-    present_before=$(presence_count 1)
-    framesim_ctl plug
-    wait_for presence_beyond 1 "$present_before"
-    wait_for status_is "open handles" 1
-fi
+unplug_frame
+[ "$fault" != replug ] || plug_frame
 case $expected in
 absent) last_presence_is 2 || fail "[$row] presence: $(presence | paste -sd ' ')" ;;
 present) type_key ;;

@@ -13,6 +13,9 @@
 #   presence_after N TIME   one saying N came after that time
 #   status FIELD            one field of the frame's status ("open handles", "identity word" ...)
 #   status_is FIELD VALUE   that field reads VALUE
+#   unplug_frame            pulls the frame out; returns once the driver has reported it absent
+#   plug_frame              plugs it in again; returns once the driver has reported it present
+#                           and holds it open
 #   end_driver_test         the exit trap: ends the processes in $pids (the latest first), the
 #                           X display, the bus and the frame, and removes $work (E2E_KEEP=1
 #                           keeps it for a look after a failure)
@@ -60,6 +63,21 @@ status() {
 
 status_is() {
     [ "$(status "$1")" = "$2" ]
+}
+
+unplug_frame() {
+    local absent
+    absent=$(presence_count 2)
+    framesim_ctl unplug
+    wait_for presence_beyond 2 "$absent"
+}
+
+plug_frame() {
+    local present
+    present=$(presence_count 1)
+    framesim_ctl plug
+    wait_for presence_beyond 1 "$present"
+    wait_for status_is "open handles" 1
 }
 
 end_driver_test() {

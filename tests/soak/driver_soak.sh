@@ -62,17 +62,12 @@ echo "time own_kib threads fds rss_kib" >"$samples"
 
 # One round: an edge key, the frame unplugged and plugged in again.
 round() {
-    local keys absent present
+    local keys
     keys=$(keys_seen)
     framesim_ctl keyreport 1 1 1 0
     wait_for keys_beyond "$keys"
-    absent=$(presence_count 2)
-    framesim_ctl unplug
-    wait_for presence_beyond 2 "$absent"
-    present=$(presence_count 1)
-    framesim_ctl plug
-    wait_for presence_beyond 1 "$present"
-    wait_for status_is "open handles" 1
+    unplug_frame
+    plug_frame
 }
 
 # The setting tool from the settings menu, closed by its script; the frame back with the driver.
