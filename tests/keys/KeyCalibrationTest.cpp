@@ -10,6 +10,7 @@
 
 #include "CalibrationState.h"
 #include "DeviceConfig.h"
+#include "RecordStore.h"
 #include "InProcessFrame.h"
 #include "KeyCalibrationThread.h"
 #include "KeyCalibrationWin.h"
@@ -125,7 +126,7 @@ struct Frame : ::testing::Test {
 
 TEST_F(Frame, TheKeysAreStoredOnlyWhenTheFrameHoldsThem) {
     ConfigRecord record = DistinctRecord(SolvedModel(KnownFrame()));
-    ASSERT_TRUE(StoreConfigRecord(record));
+    ASSERT_TRUE(StoreConfigRecord(record).stored());
     FinishHere worker(layout);
     ASSERT_TRUE(worker.runFinish());
     const std::vector<std::uint8_t> after = stored();

@@ -1,10 +1,8 @@
 #include "DeviceConfig.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 ConfigRecord configRecord{};
 std::atomic<bool> configRecordWhole{false};
@@ -12,51 +10,13 @@ std::atomic<bool> configRecordWhole{false};
 namespace {
 
 constexpr char kValidTag[4] = {'F', 'I', 'C', 'A'};
-constexpr int kStoreAttempts = 2;
 
-int PieceCount() {
-    return (kConfigRecordSize + kRecordPieceSize - 1) / kRecordPieceSize;
+int PieceOffset(int piece) {
+    return piece * kRecordPieceSize;
 }
 
-// Runs transfer(offset, count) for the pieces in the given order; stops at the first that fails
-// when stopAtFailure. True when every piece succeeded.
-template <typename Transfer>
-bool ForEachPiece(const std::vector<int>& order, bool stopAtFailure, Transfer transfer) {
-    bool all = true;
-    for (int piece : order) {
-        const int offset = piece * kRecordPieceSize;
-        if (!transfer(offset, std::min(kRecordPieceSize, kConfigRecordSize - offset))) {
-            all = false;
-            if (stopAtFailure) {
-                break;
-            }
-        }
-    }
-    return all;
-}
-
-std::vector<int> InAddressOrder() {
-    std::vector<int> order(PieceCount());
-    for (int piece = 0; piece < PieceCount(); ++piece) {
-        order[piece] = piece;
-    }
-    return order;
-}
-
-// The tag sits in piece 0: written last, a store cut short leaves the record untagged.
-std::vector<int> TagLast() {
-    std::vector<int> order = InAddressOrder();
-    std::rotate(order.begin(), order.begin() + 1, order.end());
-    return order;
-}
-
-bool FrameHolds(const ConfigRecord& buffer) {
-    // Starts as the complement of what was written, so a piece that cannot be read back can
-    // never pass for a match.
-    ConfigRecord readBack;
-    std::transform(buffer.begin(), buffer.end(), readBack.begin(),
-                   [](std::uint8_t byte) { return std::uint8_t(~byte); });
-    return ReadConfigRecord(readBack) && readBack == buffer;
+int PieceLength(int piece) {
+    return std::min(kRecordPieceSize, kConfigRecordSize - PieceOffset(piece));
 }
 
 }  // namespace
@@ -66,10 +26,21 @@ void ClearConfigRecord() {
     configRecord.fill(0);
 }
 
+bool ReadRecordPiece(ConfigRecord& buffer, int piece) {
+    return HidReadMemory(kConfigRecordAddress + PieceOffset(piece),
+                         buffer.data() + PieceOffset(piece), PieceLength(piece)) == HidOk;
+}
+
+bool WriteRecordPiece(const ConfigRecord& buffer, int piece) {
+    return HidWriteMemory(kConfigRecordAddress + PieceOffset(piece),
+                          buffer.data() + PieceOffset(piece), PieceLength(piece)) == HidOk;
+}
+
 bool ReadConfigRecord(ConfigRecord& buffer) {
-    const bool whole = ForEachPiece(InAddressOrder(), false, [&buffer](int offset, int count) {
-        return HidReadMemory(kConfigRecordAddress + offset, buffer.data() + offset, count) == HidOk;
-    });
+    bool whole = true;
+    for (int piece = 0; piece < kRecordPieceCount; ++piece) {
+        whole = ReadRecordPiece(buffer, piece) && whole;
+    }
     if (&buffer == &configRecord) {
         configRecordWhole = whole;
     }
@@ -80,38 +51,28 @@ bool EraseConfigRecord() {
     return HidEraseMemory(kConfigRecordAddress, kFlashEraseUnit) == HidOk;
 }
 
-bool WriteConfigRecord(const ConfigRecord& buffer) {
-    return ForEachPiece(TagLast(), true, [&buffer](int offset, int count) {
-        return HidWriteMemory(kConfigRecordAddress + offset, buffer.data() + offset, count) ==
-               HidOk;
-    });
-}
-
-bool StoreConfigRecord(const ConfigRecord& buffer) {
-    if (&buffer == &configRecord && !configRecordWhole) {
-        qDebug("the record was not read whole from the frame; nothing is stored");
-        return false;
-    }
-    for (int attempt = 1; attempt <= kStoreAttempts; ++attempt) {
-        if (EraseConfigRecord() && WriteConfigRecord(buffer) && FrameHolds(buffer)) {
-            return true;
+const std::array<int, kRecordPieceCount>& RecordPiecesTagLast() {
+    static const std::array<int, kRecordPieceCount> order = [] {
+        std::array<int, kRecordPieceCount> pieces{};
+        for (int i = 0; i < kRecordPieceCount; ++i) {
+            pieces[i] = (i + 1) % kRecordPieceCount;
         }
-        qDebug("record store failed, attempt %d of %d", attempt, kStoreAttempts);
-    }
-    return false;
+        return pieces;
+    }();
+    return order;
 }
 
-bool StoreConfigRecordVerified(ConfigRecord& buffer) {
+void TagConfigRecord(ConfigRecord& buffer) {
     std::memcpy(buffer.data(), kValidTag, sizeof kValidTag);
-    if (!StoreConfigRecord(buffer)) {
-        return false;
-    }
-    HidSetWorkMode(kWorkModeNormal);
-    return true;
 }
 
 bool IsConfigRecordValid(const ConfigRecord& buffer) {
     return std::memcmp(buffer.data(), kValidTag, sizeof kValidTag) == 0;
+}
+
+bool IsConfigRecordTorn(const ConfigRecord& buffer) {
+    return std::all_of(buffer.begin(), buffer.begin() + kRecordPieceSize,
+                       [](std::uint8_t byte) { return byte == 0xFF; });
 }
 
 HidResult ReadIdentityWord(std::array<std::uint8_t, 4>& word) {

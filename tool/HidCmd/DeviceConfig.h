@@ -16,6 +16,7 @@ constexpr std::uint32_t kFlashEraseUnit = 4096;
 constexpr std::uint32_t kIdentityWordAddress = 0x11000;
 // Records move in pieces of this size.
 constexpr int kRecordPieceSize = 32;
+constexpr int kRecordPieceCount = (kConfigRecordSize + kRecordPieceSize - 1) / kRecordPieceSize;
 
 using ConfigRecord = std::array<std::uint8_t, kConfigRecordSize>;
 
@@ -33,20 +34,22 @@ void ClearConfigRecord();
 // goes on; true only when every piece was read, so that nothing is ever stored from a record
 // that was not read whole.
 bool ReadConfigRecord(ConfigRecord& buffer = configRecord);
+// One piece of the record (0 to 60): read into the buffer at its offset, or written from it.
+// True when the frame did it.
+bool ReadRecordPiece(ConfigRecord& buffer, int piece);
+bool WriteRecordPiece(const ConfigRecord& buffer, int piece);
 // Erases the record's 4096-byte erase unit. True when the frame did it.
 bool EraseConfigRecord();
-// Writes the buffer in 61 pieces without erasing first, the piece with the tag last, so that a
-// write cut short never leaves a record that passes for valid. Stops at the first piece that
-// fails; true when every piece was written.
-bool WriteConfigRecord(const ConfigRecord& buffer);
-// How every job stores the record: erase, write, read back and compare all of it; after any
-// failure the whole store is tried once more. True only when the frame holds the buffer.
-bool StoreConfigRecord(const ConfigRecord& buffer);
-// Sets the tag and stores. Only when the store succeeded is the frame given back to normal work
-// (command 5 with 0x11). True when it succeeded.
-bool StoreConfigRecordVerified(ConfigRecord& buffer);
+// The order in which a store writes the pieces: the piece with the tag last, so that a write
+// cut short never leaves a record that passes for valid.
+const std::array<int, kRecordPieceCount>& RecordPiecesTagLast();
+// Puts the tag "FICA" into the buffer.
+void TagConfigRecord(ConfigRecord& buffer);
 // The record carries the tag "FICA".
 bool IsConfigRecordValid(const ConfigRecord& buffer = configRecord);
+// The record's first piece reads as erased: a store was cut between its erase and its last
+// write (the piece with the tag is written last), or the record was never written.
+bool IsConfigRecordTorn(const ConfigRecord& buffer);
 
 // Reads the 4-byte identity word (build number low first, then minor, then major version).
 HidResult ReadIdentityWord(std::array<std::uint8_t, 4>& word);

@@ -26,8 +26,7 @@ bool AdjustBoundaryThread::finish() {
     for (int sensor = 0; sensor < kSensorCount; ++sensor) {
         RecordBlocks::PutColumns(configRecord, sensor, perSensor[sensor]);
     }
-    if (!StoreConfigRecord(configRecord)) {
-        qDebug("AdjustBoundaryThread: the configuration record was not stored as written");
+    if (!storeRecord(configRecord).stored()) {
         return false;
     }
     // The live display goes on with the columns the frame now holds.

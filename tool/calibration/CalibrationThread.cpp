@@ -36,9 +36,5 @@ bool CalibrationThread::SaveCalibration16() {
     RecordBlocks::PutScreenSize(configRecord,
                                 {std::uint16_t(screenWidth()), std::uint16_t(screenHeight())});
     RecordBlocks::PutModel(configRecord, model.bytes());
-    if (!StoreConfigRecordVerified(configRecord)) {
-        qDebug("SaveCalibration16: the stored record does not read back as written");
-        return false;
-    }
-    return true;
+    return storeRecord(configRecord, true).stored();
 }

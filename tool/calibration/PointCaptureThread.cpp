@@ -13,7 +13,7 @@ constexpr unsigned long kFailurePauseMs = 10;
 }  // namespace
 
 PointCaptureThread::PointCaptureThread(QObject* parent, Captures& leftSlots, Captures& rightSlots)
-    : StoppableThread(parent), leftSlots_(leftSlots), rightSlots_(rightSlots) {}
+    : StoringThread(parent), leftSlots_(leftSlots), rightSlots_(rightSlots) {}
 
 void PointCaptureThread::StartCalibration() {
     prepareRun();

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "CalibrationState.h"
-#include "StoppableThread.h"
+#include "StoringThread.h"
 
 // The capture loop every touch-target job runs: it samples the frame without pause, accepts the
 // current target after 20 consecutive samples in which both sensors see something, waits for
 // the finger to leave, and moves on; once every target is captured it runs the job's finishing
 // step and reports the end. Subclasses give the targets and the finishing step.
-class PointCaptureThread : public StoppableThread {
+class PointCaptureThread : public StoringThread {
     Q_OBJECT
 public:
     // Codes of sendSubData.

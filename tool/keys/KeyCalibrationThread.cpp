@@ -103,9 +103,5 @@ bool KeyCalibrationThread::finish() {
     }
     PutKeyBlock(configRecord, layout_, screenWidth(), screenHeight(), leftKeyCaptures,
                 rightKeyCaptures);
-    if (!StoreConfigRecord(configRecord)) {
-        qDebug("KeyCalibrationThread: the configuration record was not stored as written");
-        return false;
-    }
-    return true;
+    return storeRecord(configRecord).stored();
 }

@@ -74,6 +74,23 @@ const char* const kDefaults[kTextCount] = {
     "9 point",
     "12 point",
     "20 point",
+    "Reading the frame's settings...",
+    "Saving a copy of the frame's settings...",
+    "Storing the settings in the frame... %1%",
+    "Checking the stored settings... %1%",
+    "Putting the previous settings back... %1%",
+    "The settings could not be stored in the frame. The frame keeps its previous settings.",
+    "The settings could not be stored in the frame, and its previous settings could not be put back. A copy of them is saved in %1: connect the frame and start the tool again to restore it.",
+    "The settings could not be stored in the frame, and its previous settings could not be put back. Please run the job again with the frame connected.",
+    "The frame's settings were not stored completely. Restore the settings saved on %1?",
+    "The frame's settings were restored.",
+    "The settings were saved in the frame.",
+    "A copy of the frame's settings was saved in %1.",
+    "Save Backup",
+    "Restore Backup",
+    "The file is not a backup of this frame's settings.",
+    "The copy of the frame's settings could not be saved.",
+    "The system settings could not be stored in the frame.",
 };
 
 LanguageFile OpenLanguageFile() {

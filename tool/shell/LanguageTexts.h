@@ -4,11 +4,11 @@
 
 #include "ToolSettings.h"
 
-// The language file, the 61 texts with their English defaults, and the font that follows the
+// The language file, the 78 texts with their English defaults, and the font that follows the
 // width of the screen.
 namespace LanguageTexts {
 
-constexpr int kTextCount = 61;
+constexpr int kTextCount = 78;
 constexpr int kMaxLanguages = 10;
 constexpr const char* kFileName = "language.lang";
 constexpr const char* kFontFamily = "Microsoft JhengHei";

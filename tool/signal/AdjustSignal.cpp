@@ -328,6 +328,12 @@ void AdjustSignal::handleCode(int code) {
             resumeDisplay();
             break;
         case Code::Saved:
+            // The worker stored on a pass of its own and has nothing more to do.
+            worker_->stopAndWait();
+            log(Text::SettingsSaved);
+            enableAfterJob();
+            HidSetWorkMode(kWorkModeNormal);
+            break;
         case Code::KeyTestDone:
             enableAfterJob();
             HidSetWorkMode(kWorkModeNormal);
@@ -428,21 +434,17 @@ void AdjustSignal::SaveButSlot() {
     if (deviceType != DeviceReady) {
         return;
     }
-    // The store (erase, 61 writes, 61 reads back) runs while this thread waits for it.
-    const BusyCursor busy;
-    // Asked before the stop, so the worker carries the store out in the pass it is in.
-    saveRequest = 1;
-    displayOff();
-    // No pass took it (the display was off, or the worker was between passes): stored now, so
-    // the request never waits for a later pass that would store some other record.
-    if (saveRequest.exchange(0) == 1) {
-        if (!configRecordWhole) {
-            // Nothing was read from the frame that the edited settings could go into.
-            log_->append(tr("Save Data needs the frame's record: press Connect first."));
-            return;
-        }
-        recvData(GetImageThread::StoreSignalSettings() ? Code::Saved : Code::CommandFailed);
+    if (!configRecordWhole) {
+        // Nothing was read from the frame that the edited settings could go into.
+        log_->append(tr("Save Data needs the frame's record: press Connect first."));
+        return;
     }
+    // The live view ends first; the worker then stores on its next pass while this window
+    // shows the store's progress, and reports its end.
+    displayOff();
+    enableJobs(false);
+    saveRequest = 1;
+    startWorker();
 }
 
 void AdjustSignal::prepareJob(bool disableButtons) {

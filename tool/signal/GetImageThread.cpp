@@ -17,15 +17,7 @@ constexpr int kBackgroundPass = 4;
 
 }  // namespace
 
-bool GetImageThread::StoreSignalSettings() {
-    // Band rows stay as the record buffer holds them.
-    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
-        PutSettingsInRecord(signalSettings.get(sensor), sensor, configRecord, false);
-    }
-    return StoreConfigRecord(configRecord);
-}
-
-GetImageThread::GetImageThread(QObject* parent) : StoppableThread(parent) {}
+GetImageThread::GetImageThread(QObject* parent) : StoringThread(parent) {}
 
 void GetImageThread::onStopRequested() {
     StopAcquisition();
@@ -79,8 +71,12 @@ void GetImageThread::imageStep() {
 }
 
 void GetImageThread::saveStep() {
-    const bool stored = StoreSignalSettings();
     StopAcquisition();
+    // Band rows stay as the record buffer holds them.
+    for (int sensor = 0; sensor < kSensorCount; ++sensor) {
+        PutSettingsInRecord(signalSettings.get(sensor), sensor, configRecord, false);
+    }
+    const bool stored = storeRecord(configRecord).stored();
     backgroundRequest = 0;
     emit sendData(stored ? Code::Saved : Code::CommandFailed);
 }
@@ -105,7 +101,7 @@ void GetImageThread::adjustStep() {
     if (!AcquisitionRunning()) {
         return;
     }
-    if (!StoreConfigRecord(configRecord)) {
+    if (!storeRecord(configRecord).stored()) {
         StopAcquisition();
         emit sendData(Code::CommandFailed);
         return;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "StoppableThread.h"
-
 #include "SignalSettings.h"
+#include "StoringThread.h"
 
 // The one worker that talks to the frame for the signal windows: live images, the background
 // copy, the store of the signal settings and the automatic adjustment, each pass chosen by the
@@ -12,14 +11,10 @@
 //   7 the adjustment of both sensors is complete and stored in the frame
 //   8 a save request has been carried out
 //   18 the first image pass after a successful adjustment, just before its code 0
-class GetImageThread : public StoppableThread {
+class GetImageThread : public StoringThread {
     Q_OBJECT
 public:
     explicit GetImageThread(QObject* parent);
-
-    // Puts the edited settings of both sensors into the shared record and stores it. False when
-    // the record was not read whole or the frame did not take it.
-    static bool StoreSignalSettings();
 
     // One pass of the worker's loop; run() repeats it. Public so that a pass can be driven
     // step by step.
@@ -35,7 +30,8 @@ protected:
 
 private:
     void imageStep();
-    // Stores the settings and reports code 8, or code 6 when the store failed.
+    // Puts the edited settings of both sensors into the shared record and stores it (nothing is
+    // stored when the record was not read whole); reports code 8, or code 6 when it failed.
     void saveStep();
     void adjustStep();
 

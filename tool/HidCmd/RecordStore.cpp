@@ -1,0 +1,186 @@
+#include "RecordStore.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "HidCmd.h"
+
+namespace {
+
+// Identity word, the record read, erase, written and read back: what one store asks.
+constexpr int kPlannedRequests = 1 + kRecordPieceCount + 1 + kRecordPieceCount * 2;
+
+bool FrameStillThere() {
+    return deviceType != DeviceNone && IsHidDevicePresent() == 1;
+}
+
+}  // namespace
+
+// The time budget of one checked write: after a failure, whether to try again, and the pause
+// before it (doubling from the first pause up to the longest).
+class RecordStore::Attempts {
+public:
+    explicit Attempts(const StoreBudget& budget)
+        : budget_(budget), start_(Clock::now()), pauseMs_(budget.firstPauseMs) {}
+
+    bool again() {
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+        if (spent + pauseMs_ > budget_.totalMs || !FrameStillThere()) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
+        pauseMs_ = std::min(pauseMs_ * 2, budget_.longestPauseMs);
+        return true;
+    }
+    void succeeded() { pauseMs_ = budget_.firstPauseMs; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    StoreBudget budget_;
+    Clock::time_point start_;
+    int pauseMs_;
+};
+
+RecordStore::RecordStore(QString backupFolder, StoreBudget budget)
+    : backups_(std::move(backupFolder)), budget_(budget) {}
+
+std::optional<RecordBackup> RecordStore::OpenFrame() {
+    RecordBackup frame;
+    if (ReadIdentityWord(frame.identityWord) != HidOk) {
+        return std::nullopt;
+    }
+    frame.vendorId = HidVendorId();
+    frame.productId = HidProductId();
+    return frame;
+}
+
+void RecordStore::report(StoreStep step) {
+    step_ = step;
+    if (progress_) {
+        progress_(step, std::min(99, requestsDone_ * 100 / kPlannedRequests));
+    }
+}
+
+bool RecordStore::persist(Attempts& attempts, const std::function<bool()>& request) {
+    while (!request()) {
+        if (!attempts.again()) {
+            return false;
+        }
+    }
+    attempts.succeeded();
+    ++requestsDone_;
+    // A step is reported again every few requests, so a bar moves without flooding the window.
+    if (requestsDone_ % 8 == 0) {
+        report(step_);
+    }
+    return true;
+}
+
+bool RecordStore::readWhole(ConfigRecord& record, Attempts& attempts) {
+    for (int piece = 0; piece < kRecordPieceCount; ++piece) {
+        if (!persist(attempts, [&] { return ReadRecordPiece(record, piece); })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RecordStore::writeChecked(const ConfigRecord& record, Attempts& attempts) {
+    for (;;) {
+        report(step_ == StoreStep::PuttingBack ? step_ : StoreStep::Writing);
+        if (!persist(attempts, [] { return EraseConfigRecord(); })) {
+            return false;
+        }
+        for (int piece : RecordPiecesTagLast()) {
+            if (!persist(attempts, [&] { return WriteRecordPiece(record, piece); })) {
+                return false;
+            }
+        }
+        if (step_ != StoreStep::PuttingBack) {
+            report(StoreStep::Checking);
+        }
+        // Starts as the complement of what was written, so a piece that is not read back can
+        // never pass for a match.
+        ConfigRecord readBack;
+        std::transform(record.begin(), record.end(), readBack.begin(),
+                       [](std::uint8_t byte) { return std::uint8_t(~byte); });
+        if (!readWhole(readBack, attempts)) {
+            return false;
+        }
+        if (readBack == record) {
+            return true;
+        }
+        qDebug("the record read back differs from the one written");
+        if (!attempts.again()) {
+            return false;
+        }
+    }
+}
+
+QString RecordStore::backUp(RecordBackup frame) {
+    report(StoreStep::SavingBackup);
+    // A torn record is not worth keeping, and its backup would hide the good one before it.
+    if (IsConfigRecordTorn(frame.record)) {
+        const QStringList earlier = backups_.ofFrame(frame);
+        return earlier.isEmpty() ? QString() : earlier.first();
+    }
+    frame.savedAt = QDateTime::currentMSecsSinceEpoch();
+    return backups_.save(frame);
+}
+
+StoreResult RecordStore::store(const ConfigRecord& record) {
+    requestsDone_ = 0;
+    report(StoreStep::ReadingRecord);
+    Attempts attempts(budget_);
+    std::optional<RecordBackup> frame;
+    if (!persist(attempts, [&] { return (frame = OpenFrame()).has_value(); }) ||
+        !readWhole(frame->record, attempts)) {
+        qDebug("the frame's record could not be read whole; nothing is stored");
+        return {StoreOutcome::OldRecordKept, {}};
+    }
+    const QString backup = backUp(*frame);
+    if (backup.isEmpty() && !IsConfigRecordTorn(frame->record)) {
+        // Without a copy on the computer the frame's record is not put at risk.
+        qDebug("no backup of the frame's record could be written; nothing is stored");
+        return {StoreOutcome::OldRecordKept, {}};
+    }
+    if (writeChecked(record, attempts)) {
+        if (progress_) {
+            progress_(StoreStep::Checking, 100);
+        }
+        return {StoreOutcome::Stored, backup};
+    }
+    qDebug("the new record could not be stored; the previous one is put back");
+    requestsDone_ = 0;
+    report(StoreStep::PuttingBack);
+    Attempts puttingBack(budget_);
+    if (writeChecked(frame->record, puttingBack)) {
+        return {StoreOutcome::OldRecordKept, backup};
+    }
+    qDebug() << "the frame's record is lost; its backup:" << backup;
+    return {StoreOutcome::RecordLost, backup};
+}
+
+StoreResult StoreConfigRecord(const ConfigRecord& record, const StoreProgress& progress) {
+    if (&record == &configRecord && !configRecordWhole) {
+        qDebug("the record was not read whole from the frame; nothing is stored");
+        return {StoreOutcome::OldRecordKept, {}};
+    }
+    RecordStore store;
+    store.setProgress(progress);
+    return store.store(record);
+}
+
+StoreResult StoreConfigRecordVerified(ConfigRecord& record, const StoreProgress& progress) {
+    TagConfigRecord(record);
+    const StoreResult result = StoreConfigRecord(record, progress);
+    if (result.stored()) {
+        HidSetWorkMode(kWorkModeNormal);
+    }
+    return result;
+}
