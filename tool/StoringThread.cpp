@@ -9,3 +9,7 @@ StoreResult StoringThread::storeRecord(ConfigRecord& record, bool verified) {
     emit storeEnded(int(result.outcome), result.backupFile);
     return result;
 }
+
+void StoringThread::reportNotStored() {
+    emit storeEnded(int(StoreOutcome::OldRecordKept), QString());
+}

@@ -20,4 +20,7 @@ protected:
 
     // Stores the record (tagged first when verified) and reports its progress and end.
     StoreResult storeRecord(ConfigRecord& record, bool verified = false);
+    // A run that ends before its store (the record could not be read whole, nothing fits): it
+    // ends as a store that kept the frame's record, so the window says nothing was stored.
+    void reportNotStored();
 };

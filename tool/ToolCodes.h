@@ -28,6 +28,7 @@ enum : int {
     ButtonsOff = 16,          // the full tool, before a job
     SystemSetDone = 17,       // system settings window closed
     FirstAdjustedImage = 18,  // image worker: first image after a successful adjustment
+    StoreFailed = 19,         // any job window: its store failed and the user was told, before 15
 };
 }  // namespace Code
 

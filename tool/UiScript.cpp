@@ -18,7 +18,8 @@
 namespace {
 
 constexpr int kTickMs = 50;
-constexpr int kStepTimeoutTicks = 10000 / kTickMs;
+// A store of the record may take two budgets of ten seconds before its outcome shows.
+constexpr int kStepTimeoutTicks = 30000 / kTickMs;
 
 void Say(const QString& line) {
     std::printf("%s\n", qPrintable(line));

@@ -10,7 +10,7 @@ class QWidget;
 // Drives the program's own windows from a plain-text script for unattended runs (tests, demos,
 // screenshots) and reports every window and message that appears on standard output:
 //   shown: <class> "<title>"      message: <text>
-// Script steps, one a line ('#' starts a comment); each but wait-file waits up to 10 s for its
+// Script steps, one a line ('#' starts a comment); each but wait-file waits up to 30 s for its
 // target:
 //   click <button text>      close <window class>      accept-message
 //   accept-messages          from now on every message box is accepted as it appears (for

@@ -3,5 +3,7 @@
 #include "ToolSettings.h"
 
 WarningBox::WarningBox(int textNumber, QWidget* parent)
-    : QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), toolSettings.text(textNumber),
-                  QMessageBox::Ok, parent) {}
+    : WarningBox(toolSettings.text(textNumber), parent) {}
+
+WarningBox::WarningBox(const QString& text, QWidget* parent)
+    : QMessageBox(QMessageBox::Warning, QStringLiteral("Corvane"), text, QMessageBox::Ok, parent) {}

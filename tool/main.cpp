@@ -104,7 +104,8 @@ int Start(int argc, char** argv) {
     SingleTool launcher;
     launcher.show();
     UiScript::StartFromEnvironment();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    return status != 0 ? status : launcher.exitStatus();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The full tool's signal adjustment and Save Data against a framesim daemon that fails at a named
-# request ("framesim at CODE N ..."): whatever fails, the frame's record ends as it was, or
-# complete and read back, or (when the frame took part of a store and then refused or vanished)
-# without its tag, so that it is never taken for valid; and the user is told.
+# request ("framesim at CODE N ..."): refusals for a while are outlived; whatever fails for good,
+# the frame's record ends as it was, or complete and read back, or (when the frame took part of a
+# store and then refused or vanished) without its tag, so that it is never taken for valid, with
+# the record as it was in a backup file; and the user is told.
 # Arguments: framesim binary, stand-in library, corvane binary.
 set -euo pipefail
 source "$(dirname "$0")/../lib/framesim_env.sh"
@@ -24,10 +25,20 @@ cp "$flash" "$work/pristine.bin"
 # Starts a case on the pristine frame with the fault armed before the tool talks to it.
 begin_case() {
     echo "== $1"
+    rm -rf "$data/backups"
     cp "$work/pristine.bin" "$flash"
     before=$(whole_record)
     framesim_start
     [ -z "$2" ] || framesim_ctl $2
+}
+
+# The newest backup in the data folder holds this record (hex bytes on one line).
+expect_backup_holds() {
+    local newest
+    newest=$(ls -t "$data"/backups/record-*.bin 2>/dev/null | head -1)
+    [ -n "$newest" ] || fail "no backup written"
+    [ "$(od -An -v -tx1 -j 24 -N 1936 "$newest" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" = "$1" ] ||
+        fail "the backup does not hold the record as it was"
 }
 
 end_case() {
@@ -40,31 +51,43 @@ end_case() {
         expect_bands_near_truth "$truth"
         ;;
     not-valid) [ "$(record_tag)" != "$valid_tag" ] || fail "a broken record still passes for valid" ;;
+    put-back-or-not-valid)
+        [ "$(whole_record)" = "$before" ] || [ "$(record_tag)" != "$valid_tag" ] ||
+            fail "a broken record still passes for valid"
+        ;;
     esac
 }
 
-begin_case "refusals from the fifth record write on" "at 11 5 fault refuse 1000"
-run_corvane "$adjust"$'\n'"expect $failed"$'\n''key Escape'
-grep -q "$succeeded" <<<"$out" && fail "success shown over a failed store"
-end_case not-valid
-
-begin_case "a refusal at the fifth record write is outlived by the second try" \
-    "at 11 5 fault refuse 1"
+# Refusals the store outlives within its time budget.
+begin_case "three refusals right after the record erase" "at 11 1 fault refuse 3"
 run_corvane "$adjust"$'\n'"expect $succeeded"$'\n''key Escape'
 end_case complete
 
-begin_case "refusals right after the record erase" "at 11 1 fault refuse 1000"
-run_corvane "$adjust"$'\n'"expect $failed"$'\n''key Escape'
+begin_case "ten refusals from the fifth record write" "at 11 5 fault refuse 10"
+run_corvane "$adjust"$'\n'"expect $succeeded"$'\n''key Escape'
+end_case complete
+
+# Refusals that outlast the budget, and a frame pulled out mid-store: the user is told, the
+# record never passes for valid, and the backup written before the erase holds it as it was.
+begin_case "refusals for good from the fifth record write" "at 11 5 fault refuse 100000"
+run_corvane "$adjust"$'\n''accept-messages'$'\n'"expect $failed"$'\n''key Escape'
+grep -q "$succeeded" <<<"$out" && fail "success shown over a failed store"
+grep -q "^message: .*could not be put back.*record-0483-2013-" <<<"$out" ||
+    fail "the lost record and its backup not named: $out"
 end_case not-valid
+expect_backup_holds "$before"
 
 begin_case "the frame unplugged at the third record write and plugged back" "at 11 3 unplug"
-start_corvane "$adjust"$'\n'"expect $failed"$'\n''key Escape'
+start_corvane "$adjust"$'\n''accept-messages'$'\n'"expect $failed"$'\n''key Escape'
 gone() { framesim_ask status | grep -q '^present: no'; }
 wait_until "the frame to be pulled out" gone
 framesim_ctl plug
 finish_corvane
 grep -q "$succeeded" <<<"$out" && fail "success shown over a store the frame never finished"
-end_case not-valid
+grep -q "^message: The settings could not be stored" <<<"$out" || fail "no store failure shown: $out"
+# Plugged back in time, the frame may take the old record back.
+end_case put-back-or-not-valid
+expect_backup_holds "$before"
 
 begin_case "failed reads of the Right image" "at 0 25 fault fail-read 21"
 run_corvane "$adjust"$'\n'"expect $failed"$'\n''key Escape'

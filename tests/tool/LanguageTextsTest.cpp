@@ -15,7 +15,7 @@ ToolSettings LoadLanguage(int language) {
 TEST(LanguageTexts, MissingFileGivesTheEnglishDefaults) {
     WorkingFolder folder;
     const ToolSettings settings = LoadLanguage(0);
-    ASSERT_EQ(settings.m_texts.size(), 61);
+    ASSERT_EQ(settings.m_texts.size(), LanguageTexts::kTextCount);
     EXPECT_EQ(settings.text(0), "Shadow");
     EXPECT_EQ(settings.text(23), "Press ESC to exit(L:%1  R:%2)");
     EXPECT_EQ(settings.text(51), settings.text(44));
@@ -26,7 +26,7 @@ TEST(LanguageTexts, PartialGroupKeepsPositionsAndUtf8Survives) {
     WorkingFolder folder;
     folder.writeLanguages({"English", "中文"}, {{16, "未检测到设备。"}, {44, "Tap, then wait"}});
     const ToolSettings settings = LoadLanguage(1);
-    ASSERT_EQ(settings.m_texts.size(), 61);
+    ASSERT_EQ(settings.m_texts.size(), LanguageTexts::kTextCount);
     EXPECT_EQ(settings.text(16), QString::fromUtf8("未检测到设备。"));
     // A quoted value keeps its comma.
     EXPECT_EQ(settings.text(44), "Tap, then wait");

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "GetLanguage.h"
+#include "LanguageTexts.h"
 #include "ToolSettings.h"
 #include "WorkingFolder.h"
 
@@ -57,7 +58,7 @@ TEST_P(StartupTest, ParsesTheCommandLine) {
     EXPECT_EQ(toolSettings.m_languageNum, start.language);
     EXPECT_EQ(LanguageFound() && !OptionFound(), start.languageOnly);
     // Texts are loaded on every path but the language-only start.
-    EXPECT_EQ(toolSettings.m_texts.size(), start.languageOnly ? 0 : 61);
+    EXPECT_EQ(toolSettings.m_texts.size(), start.languageOnly ? 0 : LanguageTexts::kTextCount);
     if (start.storedAfter) {
         const QByteArray after = folder.settings();
         EXPECT_EQ(after, QByteArray(reinterpret_cast<const char*>(start.storedAfter->data()),

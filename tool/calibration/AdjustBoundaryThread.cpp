@@ -21,6 +21,7 @@ bool AdjustBoundaryThread::finish() {
     // be read whole is not stored at all.
     if (!ReadConfigRecord(configRecord)) {
         qDebug("AdjustBoundaryThread: the configuration record could not be read; nothing stored");
+        reportNotStored();
         return false;
     }
     for (int sensor = 0; sensor < kSensorCount; ++sensor) {

@@ -34,6 +34,7 @@ AdjustBoundaryWin::AdjustBoundaryWin(QWidget* parent)
     calPointIndex = 0;
     thread_ = new AdjustBoundaryThread(this);
     connect(thread_, &AdjustBoundaryThread::sendSubData, this, &AdjustBoundaryWin::recvSubData);
+    watchStores();
     thread_->StartCalibration();
     showOverScreen();
 }

@@ -24,12 +24,14 @@ bool CalibrationThread::SaveCalibration16() {
     if (SolveCalibration(model, CentresOf(leftCaptures), CentresOf(rightCaptures), gridTargets,
                          mirroredGridTargets) != SolveOutcome::Solved) {
         qDebug("SaveCalibration16: no camera model fits the samples; nothing stored");
+        reportNotStored();
         return false;
     }
     // The other jobs' blocks are written back as the frame holds them: a record that could not
     // be read whole is not stored at all.
     if (!ReadConfigRecord(configRecord)) {
         qDebug("SaveCalibration16: the configuration record could not be read; nothing stored");
+        reportNotStored();
         return false;
     }
     RecordBlocks::PutLensTable(configRecord, lensTable);

@@ -48,6 +48,7 @@ CalibrationWin::CalibrationWin(QWidget* parent)
     for (PointCaptureThread* thread : findChildren<PointCaptureThread*>()) {
         connect(thread, &PointCaptureThread::sendSubData, this, &CalibrationWin::recvSubData);
     }
+    watchStores();
     running_ = threadFor(calPointCount);
     layout_ = LayoutFor(running_->points());
     running_->StartCalibration();

@@ -10,10 +10,13 @@
 #include "HidCmd.h"
 #include "HidCommands.h"
 #include "LanguageTexts.h"
-#include "StoppableThread.h"
+#include "StoreProgressBar.h"
+#include "StoreTexts.h"
+#include "StoringThread.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
 #include "UiScript.h"
+#include "WarningBox.h"
 
 // The pictures are compiled into the tool's library; its resources are registered by hand.
 // Outside any namespace, as the resource's initialiser is declared here.
@@ -48,6 +51,8 @@ CaptureWindow::CaptureWindow(QWidget* parent, Qt::WindowFlags flags, const Endin
     rightHintLabel_ = new QLabel(this);
     rightHintLabel_->setPixmap(rightPicture_);
     rightHintLabel_->setGeometry(20, 300, rightPicture_.width(), rightPicture_.height());
+    storeBar_ = new StoreProgressBar(this);
+    storeBar_->setGeometry(W / 4, H / 2 + H / 20, W / 2, H / 30);
 }
 
 // Also when the opener deletes the window without it having been left: no worker outlives it.
@@ -117,8 +122,24 @@ void CaptureWindow::ReturnSlot() {
         emit sendData(ending_.doneCode);
     } else {
         HidSetWorkMode(kWorkModeNormal);
+        if (!storeFailure_.isEmpty()) {
+            WarningBox(storeFailure_).exec();
+            emit sendData(Code::StoreFailed);
+        }
     }
     emit sendData(Code::JobEnded);
+}
+
+void CaptureWindow::watchStores() {
+    for (StoringThread* thread : findChildren<StoringThread*>()) {
+        connect(thread, &StoringThread::storeProgress, storeBar_, &StoreProgressBar::showStep);
+        connect(thread, &StoringThread::storeEnded, this, &CaptureWindow::storeEndedSlot);
+    }
+}
+
+void CaptureWindow::storeEndedSlot(int outcome, const QString& backupFile) {
+    storeBar_->ended();
+    storeFailure_ = StoreTexts::Failure(StoreOutcome(outcome), backupFile);
 }
 
 void CaptureWindow::keyPressEvent(QKeyEvent* event) {

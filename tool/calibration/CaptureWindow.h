@@ -2,11 +2,13 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QString>
 
 #include "CalibrationTypes.h"
 #include "TargetLayouts.h"
 
 class QLabel;
+class StoreProgressBar;
 
 // What the calibration window and the boundary window share: a full-screen white window over
 // a capture worker, a text label with the object counts, a hint picture beside the current
@@ -18,7 +20,8 @@ public:
     ~CaptureWindow() override;
 
 signals:
-    // doneCode when the run completed, then 15 (alone when it did not).
+    // doneCode when the run completed, then 15 (alone when it did not; after 19 when its store
+    // failed).
     void sendData(int code);
 
 public slots:
@@ -26,6 +29,8 @@ public slots:
     void recvSubData(int code);
     // Stops the worker, closes the window and reports the end; runs once.
     void ReturnSlot();
+    // From the worker's store of the record: how it ended.
+    void storeEndedSlot(int outcome, const QString& backupFile);
 
 protected:
     struct Ending {
@@ -51,6 +56,9 @@ protected:
     void hideHints();
     // A top-level window over the whole screen that stays on top, modal.
     void showOverScreen();
+    // Follows the stores of every worker of the window (a bar under the middle of the screen
+    // shows their progress); called once the workers exist.
+    void watchStores();
 
     int W;
     int H;
@@ -66,6 +74,9 @@ private:
     void reportProgress();
 
     Ending ending_;
+    StoreProgressBar* storeBar_;
+    // Why the run's store did not store, for the user; empty when it stored or never ran.
+    QString storeFailure_;
     bool returned_ = false;
     int reportedIndex_ = -1;
     int reportedTouch_ = -1;

@@ -99,6 +99,7 @@ bool KeyCalibrationThread::finish() {
     // be read whole is not stored at all.
     if (!ReadConfigRecord(configRecord)) {
         qDebug("KeyCalibrationThread: the configuration record could not be read; nothing stored");
+        reportNotStored();
         return false;
     }
     PutKeyBlock(configRecord, layout_, screenWidth(), screenHeight(), leftKeyCaptures,

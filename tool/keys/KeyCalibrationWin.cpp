@@ -58,6 +58,7 @@ KeyCalibrationWin::KeyCalibrationWin(QWidget* parent)
     calibrationThread_ = new KeyCalibrationThread(this, layout_);
     connect(calibrationThread_, &KeyCalibrationThread::sendSubData, this,
             &KeyCalibrationWin::recvSubData);
+    watchStores();
     calibrationThread_->StartCalibration();
     showOverScreen();
 }

@@ -107,6 +107,9 @@ void SingleTool::recvData(int code) {
                 finish(Text::NeedsFirmwareUpdate);
             }
             return;
+        case Code::StoreFailed:
+            storeFailed_ = true;
+            return;
         case Code::SignalWindowLeft:
         case Code::UpdateDone:
         case Code::JobEnded:

@@ -28,6 +28,9 @@ public:
     explicit SingleTool(QWidget* parent = nullptr);
     ~SingleTool() override;
 
+    // What the program ends with: 1 when the job's store failed, else 0.
+    int exitStatus() const { return storeFailed_ ? 1 : 0; }
+
 public slots:
     void recvData(int code);
     void AdjustSignalButSlot();
@@ -55,6 +58,7 @@ private:
     int screenWidth_;
     int screenHeight_;
     bool finishing_ = false;
+    bool storeFailed_ = false;
     QPointer<AdjustSignalWin> adjustSignalWin_;
     QPointer<AdjustBoundaryWin> adjustBoundaryWin_;
     QPointer<CalibrationWin> calibrationWin_;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <thread>
+#include <utility>
 
 #include "AdjustBoundaryWin.h"
 #include "BusyCursor.h"
@@ -30,6 +31,7 @@
 #include "SignalView.h"
 #include "SingleTool.h"
 #include "StoppableThread.h"
+#include "StoreProgressBar.h"
 #include "SystemSetWin.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
@@ -107,6 +109,9 @@ AdjustSignal::AdjustSignal(QWidget* parent) : SignalWindow(parent, Qt::Dialog) {
     connect(monitor_, &CheckDeviceThread::sendData, this, &AdjustSignal::recvData);
     monitor_->start(QThread::InheritPriority);
     createWorker();
+    // Over the foot of the log while a store runs.
+    storeBar_->setGeometry(int(0.175 * screenWidth_ + 5), int(0.935 * screenHeight_),
+                           int(0.78 * screenWidth_ - 10), int(0.03 * screenHeight_));
     recordReader_ = new ConfigRecordReader(this);
     connect(recordReader_, &ConfigRecordReader::recordRead, this, &AdjustSignal::RecordReadSlot);
 
@@ -313,11 +318,20 @@ void AdjustSignal::handleCode(int code) {
                 }
             }
             break;
-        case Code::CommandFailed:
+        case Code::CommandFailed: {
             enableAfterJob();
             displayOff();
-            log(Text::AdjustFailed);
+            // A failed Save Data is no failed adjustment: its store says what happened.
+            if (!std::exchange(saving_, false)) {
+                log(Text::AdjustFailed);
+            }
+            const QString storeFailure = takeStoreFailure();
+            if (!storeFailure.isEmpty()) {
+                log_->append(storeFailure);
+                WarningBox(storeFailure, this).exec();
+            }
             break;
+        }
         case Code::Adjusted:
             enableAfterJob();
             resumeDisplay();
@@ -328,6 +342,7 @@ void AdjustSignal::handleCode(int code) {
             resumeDisplay();
             break;
         case Code::Saved:
+            saving_ = false;
             // The worker stored on a pass of its own and has nothing more to do.
             worker_->stopAndWait();
             log(Text::SettingsSaved);
@@ -443,6 +458,7 @@ void AdjustSignal::SaveButSlot() {
     // shows the store's progress, and reports its end.
     displayOff();
     enableJobs(false);
+    saving_ = true;
     saveRequest = 1;
     startWorker();
 }

@@ -115,4 +115,6 @@ private:
     QPointer<SetWin> setWin_;
     QPointer<UpdateWin> updateWin_;
     bool shutDown_ = false;
+    // Save Data's store runs on the worker.
+    bool saving_ = false;
 };

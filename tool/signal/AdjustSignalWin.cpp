@@ -12,6 +12,7 @@
 #include "ImageBuffers.h"
 #include "SignalFlags.h"
 #include "SignalView.h"
+#include "StoreProgressBar.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
 #include "WarningBox.h"
@@ -44,6 +45,8 @@ AdjustSignalWin::AdjustSignalWin(QWidget* parent) : SignalWindow(parent, Qt::Dia
     connect(okButton_, &QPushButton::clicked, this, &AdjustSignalWin::ExitButSlot);
 
     createWorker();
+    storeBar_->setGeometry(int(0.175 * screenWidth_ + 5), int(0.76 * screenHeight_),
+                           int(0.5 * screenWidth_), int(0.03 * screenHeight_));
     worker_->startWorker();
 
     if (deviceType == DeviceNone) {
@@ -96,10 +99,17 @@ void AdjustSignalWin::frameLost() {
 
 void AdjustSignalWin::handleCode(int code) {
     switch (code) {
-        case Code::CommandFailed:
-            WarningBox(Text::AdjustFailed, this).exec();
+        case Code::CommandFailed: {
+            const QString storeFailure = takeStoreFailure();
+            if (storeFailure.isEmpty()) {
+                WarningBox(Text::AdjustFailed, this).exec();
+            } else {
+                WarningBox(storeFailure, this).exec();
+                emit sendToolData(Code::StoreFailed);
+            }
             ExitButSlot();
             break;
+        }
         case Code::Adjusted:
             displayOn = 1;
             imageRun = 1;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QSpinBox>
 #include <QtGlobal>
+#include <utility>
 
 #include "ControlWin.h"
 #include "GetImageThread.h"
@@ -12,6 +13,8 @@
 #include "LanguageTexts.h"
 #include "SignalFlags.h"
 #include "SignalView.h"
+#include "StoreProgressBar.h"
+#include "StoreTexts.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
 
@@ -72,6 +75,18 @@ void SignalWindow::createView() {
 void SignalWindow::createWorker() {
     worker_ = new GetImageThread(this);
     connect(worker_, &GetImageThread::sendData, this, &SignalWindow::recvData);
+    storeBar_ = new StoreProgressBar(this);
+    connect(worker_, &GetImageThread::storeProgress, storeBar_, &StoreProgressBar::showStep);
+    connect(worker_, &GetImageThread::storeEnded, this, &SignalWindow::storeEnded);
+}
+
+void SignalWindow::storeEnded(int outcome, const QString& backupFile) {
+    storeBar_->ended();
+    storeFailure_ = StoreTexts::Failure(StoreOutcome(outcome), backupFile);
+}
+
+QString SignalWindow::takeStoreFailure() {
+    return std::exchange(storeFailure_, QString());
 }
 
 void SignalWindow::stopDisplay() {

@@ -6,6 +6,7 @@
 class ControlWin;
 class GetImageThread;
 class SignalView;
+class StoreProgressBar;
 
 // What the two signal windows share: the signal view with the eight setters of its number
 // boxes, the image buffers, the access-lock dialog on F1 and the layout it switches.
@@ -44,8 +45,12 @@ protected:
     void initSignal(const char* windowName);
     // Creates the view; the setters follow its boxes.
     void createView();
-    // Creates the image worker (not started); its codes come to recvData.
+    // Creates the image worker (not started); its codes come to recvData, the progress of its
+    // stores to the store bar, which the window places.
     void createWorker();
+    // Why the worker's last store did not store, for the user, and forgets it; empty when it
+    // stored or none ran.
+    QString takeStoreFailure();
     // Clears displayOn and both run flags, so that a pass under way ends early, then stops the
     // worker and waits until it has ended.
     void stopDisplay();
@@ -61,7 +66,11 @@ protected:
     int screenHeight_ = 0;
     SignalView* view_ = nullptr;
     GetImageThread* worker_ = nullptr;
+    StoreProgressBar* storeBar_ = nullptr;
 
 private:
+    void storeEnded(int outcome, const QString& backupFile);
+
     QPointer<ControlWin> lockDialog_;
+    QString storeFailure_;
 };
