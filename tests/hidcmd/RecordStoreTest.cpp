@@ -8,6 +8,7 @@
 
 #include "FrameFixture.h"
 #include "RecordStore.h"
+#include "SystemSettingsStore.h"
 
 namespace {
 
@@ -243,6 +244,46 @@ TEST_F(RecordStoreTest, VerifiedStoreTagsAndGivesTheFrameBackOnlyWhenStored) {
     ASSERT_TRUE(StoreConfigRecordVerified(configRecord).stored());
     EXPECT_TRUE(IsConfigRecordValid(flashRecord()));
     EXPECT_EQ(reportsTo().back()[1], 5);
+}
+
+// The system settings record is stored the same checked way, without a backup file.
+TEST_F(RecordStoreTest, SystemSettingsAreStoredCheckedOrPutBack) {
+    using Record = SystemSettingsRecord;
+    const Record::Bytes old = Record::Fresh(Record::Mac).bytes();
+    const Record::Bytes chosen = Record::Fresh(Record::Linux).bytes();
+    struct Case {
+        const char* name;
+        size_t atRequest;  // 0 the read, 1 the erase, 2 the write, 3 the read-back
+        int refusals;
+        StoreOutcome outcome;
+    };
+    const Case cases[] = {
+        {"three refusals of the write", 2, 3, StoreOutcome::Stored},
+        {"a refused read-back", 3, 2, StoreOutcome::Stored},
+        {"the record never read", 0, 100000, StoreOutcome::OldRecordKept},
+        {"writes refused for good", 2, 100000, StoreOutcome::RecordLost},
+    };
+    for (const Case& c : cases) {
+        frame.flash().erase(Record::kAddress, kFlashEraseUnit);
+        frame.flash().program(Record::kAddress, old.data(), old.size());
+        frame.clearTraffic();
+        if (c.atRequest == 0) {
+            framesim::InProcessBus::instance().setAfterRead(nullptr);
+            frame.faults().refusedCommands = c.refusals;
+        } else {
+            atRequest(c.atRequest, [this, c] { frame.faults().refusedCommands = c.refusals; });
+        }
+        const StoreOutcome outcome = StoreSystemSettings(chosen, kQuickBudget);
+        frame.faults().refusedCommands = 0;
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        Record::Bytes flash{};
+        frame.flash().read(Record::kAddress, flash.data(), flash.size());
+        if (c.outcome == StoreOutcome::Stored) {
+            EXPECT_EQ(flash, chosen) << c.name;
+        } else if (c.outcome == StoreOutcome::OldRecordKept) {
+            EXPECT_EQ(flash, old) << c.name;
+        }
+    }
 }
 
 // The backup file's own checks.

@@ -132,6 +132,8 @@ TEST_F(SystemSetWinTest, OkStoresTheChoiceAndReportsTheClose) {
     choice(window, "Linux")->setChecked(true);
     frame.clearTraffic();
     window.checkChange();
+    // The store runs on a worker; the window closes once it is stored.
+    ASSERT_TRUE(reports.wait(5000));
 
     EXPECT_EQ(recordInFrame(), Record::Fresh(Record::Linux).bytes());
     std::vector<int> commands;
@@ -140,7 +142,8 @@ TEST_F(SystemSetWinTest, OkStoresTheChoiceAndReportsTheClose) {
             commands.push_back(record.bytes[1]);
         }
     }
-    EXPECT_EQ(commands, (std::vector<int>{5, 12, 11, 5}));
+    // The record as it was, erase, write, read back.
+    EXPECT_EQ(commands, (std::vector<int>{5, 10, 12, 11, 10, 5}));
     EXPECT_EQ(frame.workMode(), 0x11);
     ASSERT_EQ(reports.count(), 1);
     EXPECT_EQ(reports.first().first().toInt(), 17);

@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include "HidCmd.h"
@@ -14,37 +12,7 @@ namespace {
 // Identity word, the record read, erase, written and read back: what one store asks.
 constexpr int kPlannedRequests = 1 + kRecordPieceCount + 1 + kRecordPieceCount * 2;
 
-bool FrameStillThere() {
-    return deviceType != DeviceNone && IsHidDevicePresent() == 1;
-}
-
 }  // namespace
-
-// The time budget of one checked write: after a failure, whether to try again, and the pause
-// before it (doubling from the first pause up to the longest).
-class RecordStore::Attempts {
-public:
-    explicit Attempts(const StoreBudget& budget)
-        : budget_(budget), start_(Clock::now()), pauseMs_(budget.firstPauseMs) {}
-
-    bool again() {
-        const auto spent =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
-        if (spent + pauseMs_ > budget_.totalMs || !FrameStillThere()) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
-        pauseMs_ = std::min(pauseMs_ * 2, budget_.longestPauseMs);
-        return true;
-    }
-    void succeeded() { pauseMs_ = budget_.firstPauseMs; }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    StoreBudget budget_;
-    Clock::time_point start_;
-    int pauseMs_;
-};
 
 RecordStore::RecordStore(QString backupFolder, StoreBudget budget)
     : backups_(std::move(backupFolder)), budget_(budget) {}
@@ -66,13 +34,10 @@ void RecordStore::report(StoreStep step) {
     }
 }
 
-bool RecordStore::persist(Attempts& attempts, const std::function<bool()>& request) {
-    while (!request()) {
-        if (!attempts.again()) {
-            return false;
-        }
+bool RecordStore::persist(RetryBudget& attempts, const std::function<bool()>& request) {
+    if (!attempts.persist(request)) {
+        return false;
     }
-    attempts.succeeded();
     ++requestsDone_;
     // A step is reported again every few requests, so a bar moves without flooding the window.
     if (requestsDone_ % 8 == 0) {
@@ -81,7 +46,7 @@ bool RecordStore::persist(Attempts& attempts, const std::function<bool()>& reque
     return true;
 }
 
-bool RecordStore::readWhole(ConfigRecord& record, Attempts& attempts) {
+bool RecordStore::readWhole(ConfigRecord& record, RetryBudget& attempts) {
     for (int piece = 0; piece < kRecordPieceCount; ++piece) {
         if (!persist(attempts, [&] { return ReadRecordPiece(record, piece); })) {
             return false;
@@ -90,7 +55,7 @@ bool RecordStore::readWhole(ConfigRecord& record, Attempts& attempts) {
     return true;
 }
 
-bool RecordStore::writeChecked(const ConfigRecord& record, Attempts& attempts) {
+bool RecordStore::writeChecked(const ConfigRecord& record, RetryBudget& attempts) {
     for (;;) {
         report(step_ == StoreStep::PuttingBack ? step_ : StoreStep::Writing);
         if (!persist(attempts, [] { return EraseConfigRecord(); })) {
@@ -136,7 +101,7 @@ QString RecordStore::backUp(RecordBackup frame) {
 StoreResult RecordStore::store(const ConfigRecord& record) {
     requestsDone_ = 0;
     report(StoreStep::ReadingRecord);
-    Attempts attempts(budget_);
+    RetryBudget attempts(budget_);
     std::optional<RecordBackup> frame;
     if (!persist(attempts, [&] { return (frame = OpenFrame()).has_value(); }) ||
         !readWhole(frame->record, attempts)) {
@@ -158,7 +123,7 @@ StoreResult RecordStore::store(const ConfigRecord& record) {
     qDebug("the new record could not be stored; the previous one is put back");
     requestsDone_ = 0;
     report(StoreStep::PuttingBack);
-    Attempts puttingBack(budget_);
+    RetryBudget puttingBack(budget_);
     if (writeChecked(frame->record, puttingBack)) {
         return {StoreOutcome::OldRecordKept, backup};
     }

@@ -6,6 +6,7 @@
 
 #include "DeviceConfig.h"
 #include "RecordBackup.h"
+#include "RetryBudget.h"
 
 // How a store of the configuration record ended. Only Stored is success.
 enum class StoreOutcome {
@@ -35,13 +36,6 @@ struct StoreResult {
 // Step, and how far the store has come in percent; called on the thread that stores.
 using StoreProgress = std::function<void(StoreStep step, int percent)>;
 
-// How long a store keeps trying a request the frame does not take, and the pauses between.
-struct StoreBudget {
-    int totalMs = 10000;
-    int firstPauseMs = 20;
-    int longestPauseMs = 500;
-};
-
 // The one way the record is stored, as a transaction: the frame's present record is read whole
 // and saved as a backup file, then the new record is erased in, written (the tag piece last),
 // read back and compared. A failed request is tried again after a short pause that grows, while
@@ -60,11 +54,9 @@ public:
     static std::optional<RecordBackup> OpenFrame();
 
 private:
-    class Attempts;
-
-    bool persist(Attempts& attempts, const std::function<bool()>& request);
-    bool readWhole(ConfigRecord& record, Attempts& attempts);
-    bool writeChecked(const ConfigRecord& record, Attempts& attempts);
+    bool persist(RetryBudget& attempts, const std::function<bool()>& request);
+    bool readWhole(ConfigRecord& record, RetryBudget& attempts);
+    bool writeChecked(const ConfigRecord& record, RetryBudget& attempts);
     // The backup of the record about to be replaced; empty when it could not be written.
     QString backUp(RecordBackup frame);
     void report(StoreStep step);

@@ -8,8 +8,11 @@
 #include "CellScale.h"
 #include "DeviceConfig.h"
 #include "HidCommands.h"
+#include "RecordStore.h"
+#include "SystemSetThread.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
+#include "WarningBox.h"
 
 int SystemSetWin::instanceFlag = 0;
 
@@ -50,9 +53,11 @@ SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
     }
     checkStoredChoice();
 
-    auto* ok = new QPushButton(toolSettings.text(Text::Ok), this);
-    ok->setGeometry(scale(60, 230, 80, kOkHeight));
-    connect(ok, &QPushButton::clicked, this, &SystemSetWin::checkChange);
+    okButton_ = new QPushButton(toolSettings.text(Text::Ok), this);
+    okButton_->setGeometry(scale(60, 230, 80, kOkHeight));
+    connect(okButton_, &QPushButton::clicked, this, &SystemSetWin::checkChange);
+    worker_ = new SystemSetThread(this);
+    connect(worker_, &SystemSetThread::stored, this, &SystemSetWin::storedSlot);
     resize(scale(200), scale(270));
 
     if (toolSettings.m_subToolEnable != Job::SystemSet) {
@@ -60,6 +65,8 @@ SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
     }
     show();
 }
+
+SystemSetWin::~SystemSetWin() = default;
 
 void SystemSetWin::checkStoredChoice() {
     SystemSettingsRecord::Bytes bytes{};
@@ -90,19 +97,28 @@ SystemSettingsRecord::Host SystemSetWin::checkedHost() const {
 }
 
 void SystemSetWin::checkChange() {
-    {
-        const BusyCursor busy;
-        HidSetWorkMode(kWorkModeTool);
-        HidEraseMemory(SystemSettingsRecord::kAddress, kFlashEraseUnit);
-        const SystemSettingsRecord record = SystemSettingsRecord::Fresh(checkedHost());
-        HidWriteMemory(SystemSettingsRecord::kAddress, record.bytes().data(),
-                       SystemSettingsRecord::kSize);
-        HidSetWorkMode(kWorkModeNormal);
+    if (worker_->isRunning()) {
+        return;
+    }
+    setEnabled(false);
+    busy_ = std::make_unique<BusyCursor>();
+    worker_->store(checkedHost());
+}
+
+void SystemSetWin::storedSlot(int outcome) {
+    worker_->stopAndWait();
+    busy_.reset();
+    setEnabled(true);
+    if (StoreOutcome(outcome) != StoreOutcome::Stored) {
+        WarningBox(Text::SystemSetFailed, this).exec();
+        emit sendData(Code::StoreFailed);
     }
     close();
 }
 
 void SystemSetWin::closeEvent(QCloseEvent* event) {
+    // A store under way ends first: the window does not go while the frame is being written.
+    worker_->stopAndWait();
     emit sendData(Code::SystemSetDone);
     event->accept();
 }

@@ -1,0 +1,28 @@
+#include "RetryBudget.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "HidCmd.h"
+
+namespace {
+
+bool FrameStillThere() {
+    return deviceType != DeviceNone && IsHidDevicePresent() == 1;
+}
+
+}  // namespace
+
+RetryBudget::RetryBudget(const StoreBudget& budget)
+    : budget_(budget), start_(Clock::now()), pauseMs_(budget.firstPauseMs) {}
+
+bool RetryBudget::again() {
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+    if (spent + pauseMs_ > budget_.totalMs || !FrameStillThere()) {
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
+    pauseMs_ = std::min(pauseMs_ * 2, budget_.longestPauseMs);
+    return true;
+}
