@@ -97,10 +97,12 @@ void RunAt(int latencyMs) {
     const qint64 connectStall = Measure(meter, connect, [&] {
         return window.isEnabled() && imageRun == 1 && lineStart->value() == recordLineStart;
     });
-    // Save Data ends with the worker stopped after its store and the window usable again.
+    // Save Data ends with its store done on the worker, the worker stopped and the window
+    // usable again.
     const GetImageThread* worker = window.findChild<GetImageThread*>();
     const qint64 saveStall = Measure(meter, window.jobButton(AdjustSignal::SaveButton), [&] {
-        return displayOn == 0 && !worker->isRunning() && window.isEnabled() && connect->isEnabled();
+        return LogEndsWith(log, "The settings were saved in the frame.") && !worker->isRunning() &&
+               window.isEnabled() && connect->isEnabled();
     });
     const qint64 adjustStall = Measure(meter, window.jobButton(AdjustSignal::AdjustSignalButton),
                                        [&] { return LogEndsWith(log, "Adjustsignal success."); });

@@ -12,7 +12,8 @@
 #   read, 11 memory write, 12 memory erase, 13 capture reset, 14 touch sample, 16/18 sensor
 #   signal, 22 restart.
 #   Faults: unplug; replug (unplug, then plug in while the job runs); wrong-echo (one reply for
-#   another command first); refuse (one refusal); refuse-all (every command refused);
+#   another command first); refuse (one refusal); refuse-3, refuse-10 (a run of refusals);
+#   refuse-all (every command refused); refuse-20s (every command refused for 12 s);
 #   fail-read / fail-write (21 failed transfers in a row, one more than a transfer's retries);
 #   latency (every transfer held 3.5 s, beyond what the link waits).
 set -euo pipefail
@@ -25,32 +26,32 @@ matrix() {
 # Adjust Signal and its store in the full tool: the record read at start (61 reads), the first
 # bulk read, the store's erase, first, middle and last write, the read-back.
 signal       unplug      0:1    failed    short
-signal       unplug      11:30  torn      short
-signal       replug      11:30  torn      full
+signal       unplug      11:30  backup    short
+signal       replug      11:30  unstored  full
 signal       wrong-echo  0:1    ok        short
 signal       wrong-echo  11:30  ok        short
 signal       refuse      0:1    failed    short
 signal       refuse      12:1   ok        short
 signal       refuse      11:30  ok        short
-signal       refuse-all  11:1   torn      short
+signal       refuse-all  11:1   backup    short
 signal       fail-read   0:1    failed    short
 signal       fail-read   11:30  ok        short
 signal       fail-write  18:1   failed    short
 signal       fail-write  11:61  ok        full
 signal       latency     0:1    failed    short
-signal       latency     11:30  torn      full
+signal       latency     11:30  unstored  full
 # System settings (-sysset): the settings read, the erase, the write, the work mode after it.
 sysset       unplug      10:1   lost      short
-sysset       unplug      11:1   silent    short
-sysset       replug      12:1   silent    full
+sysset       unplug      11:1   sysfailed short
+sysset       replug      12:1   sysfailed full
 sysset       wrong-echo  10:1   ok        short
 sysset       wrong-echo  11:1   ok        full
 sysset       refuse      10:1   ok        short
-sysset       refuse      11:1   silent    short
+sysset       refuse      11:1   ok        short
 sysset       fail-read   10:1   ok        short
-sysset       fail-write  11:1   silent    short
+sysset       fail-write  11:1   ok        short
 sysset       fail-write  5:4    ok        full
-sysset       latency     12:1   silent    short
+sysset       latency     12:1   ok        short
 # Firmware update (-update): the restart into the update state, the first part's erase, its
 # first and middle piece, the second part, the read-back, the header words, the restart back.
 # A frame lost in the middle is left waiting for its firmware: the launcher says it is gone and
@@ -71,48 +72,48 @@ update       latency     22:1   lost      full
 # Boundary (-setaxis, the finger on the four targets): the first touch sample, the record read,
 # the store's erase, middle write and read-back, the work mode at the end.
 boundary     unplug      14:1   gone      short
-boundary     unplug      11:30  torn      short
+boundary     unplug      11:30  backup    short
 boundary     replug      12:1   either    full
 boundary     wrong-echo  14:1   ok        short
 boundary     wrong-echo  11:30  ok        full
-boundary     refuse      10:1   silent    short
+boundary     refuse      10:1   ok        short
 boundary     refuse      11:30  ok        short
-boundary     fail-read   10:30  silent    short
+boundary     fail-read   10:30  ok        short
 boundary     fail-read   10:62  ok        full
 boundary     fail-write  12:1   ok        short
 boundary     fail-write  5:2    ok        full
 boundary     latency     14:1   ok        full
-boundary     latency     11:30  torn      short
+boundary     latency     11:30  ok        short
 # 16-point calibration (-16adjust): the capture reset, a sample, the record read, the store's
 # erase, middle write and read-back, the work mode at the end.
 calibration  unplug      13:1   gone      short
 calibration  unplug      14:400 gone      full
-calibration  unplug      11:30  torn      short
-calibration  replug      11:30  torn      full
+calibration  unplug      11:30  backup    short
+calibration  replug      11:30  unstored  full
 calibration  wrong-echo  14:400 ok        short
 calibration  wrong-echo  11:30  ok        full
-calibration  refuse      10:1   silent    short
+calibration  refuse      10:1   ok        short
 calibration  refuse      11:30  ok        short
-calibration  fail-read   10:30  silent    full
+calibration  fail-read   10:30  ok        full
 calibration  fail-read   10:62  ok        short
 calibration  fail-write  12:1   ok        short
 calibration  fail-write  5:2    ok        full
 calibration  latency     14:400 ok        full
-calibration  latency     11:30  torn      short
+calibration  latency     11:30  ok        short
 # Key calibration (-key, the finger on the nine key corners): the record read at start, the
 # capture reset, a sample, the record read for the store, the erase, middle write, read-back.
 key          unplug      14:200 gone      short
-key          unplug      11:30  torn      short
-key          replug      11:30  torn      full
+key          unplug      11:30  backup    short
+key          replug      11:30  unstored  full
 key          wrong-echo  14:200 ok        short
 key          wrong-echo  11:30  ok        full
 key          refuse      10:1   norecord  short
-key          refuse      10:62  silent    short
+key          refuse      10:62  ok        short
 key          refuse      11:30  ok        full
-key          fail-read   10:90  silent    short
+key          fail-read   10:90  ok        short
 key          fail-write  12:1   ok        short
 key          latency     14:200 ok        short
-key          latency     11:30  torn      full
+key          latency     11:30  unstored  full
 # The key test after the keys are stored (command 21 asks for the key touched): its first and a
 # later request.
 keytest      unplug      21:1   gone      short
@@ -122,6 +123,21 @@ keytest      refuse      21:3   ok        short
 keytest      fail-read   21:3   ok        short
 keytest      fail-write  21:1   ok        full
 keytest      latency     21:3   ok        short
+# A run of refusals during each job's store (3 right after the erase, 10 from the fifth write)
+# is outlived within the store's time budget: the job ends stored.
+signal       refuse-3    11:1   ok        short
+signal       refuse-10   11:5   ok        short
+sysset       refuse-3    11:1   ok        short
+sysset       refuse-10   12:1   ok        short
+boundary     refuse-3    11:1   ok        short
+boundary     refuse-10   11:5   ok        short
+calibration  refuse-3    11:1   ok        short
+calibration  refuse-10   11:5   ok        short
+key          refuse-3    11:1   ok        short
+key          refuse-10   11:5   ok        short
+# Refusals that outlast the budget: the new record is not stored and the old one goes back
+# once the frame takes writes again (the refusals end before the put-back gives up).
+calibration  refuse-20s  11:1   kept      short
 # A frame plugged back in may be taken up again before the launcher misses it, so a job that
 # shows targets may go on to the end or close (either).
 # The full set adds every fault at the job's first, middle, store (record read, erase, first

@@ -1,28 +1,30 @@
 #!/usr/bin/env bash
 # One row of the fault matrix: a job of the real corvane against its own framesim daemon (and
 # its own X display when the job shows targets), with one fault striking at one request of the
-# job. The row holds when the program ends within its deadline with exit 0 and no sanitizer
-# report, the user is shown what the row expects, and the configuration record changed only in
-# the blocks the job owns.
+# job. The row holds when the program ends within its deadline with no sanitizer report (exit 0,
+# or 1 from a launcher whose job could not store), the user is shown what the row expects, and
+# the configuration record changed only in the blocks the job owns, or, where the frame lost it,
+# is untagged with the record as it was in the newest backup file.
 # Arguments: framesim, stand-in library, corvane, fixtures folder, job, fault, step, expected.
 #   step      CODE:N, the N-th request with command code CODE (decimal) from the job's start
 #   expected  ok        the job's success; only the job's own blocks may change
 #             failed    the job's failure message in its window; the record as it was
 #             lost      the launcher's "Device not detected."; the record as it was
-#             silent    no success and no message (a failed store that the job does not
-#                       report); the record as it was
-#             gone      lost or silent, whichever comes first: the window closes on its own
-#                       failure while the launcher may already have missed the frame
+#             kept      the store's failure, the frame keeping its settings; the record as it was
+#             backup    the store's failure naming the backup: the record without its tag, and
+#                       the newest backup file holds the record as it was
+#             unstored  kept or backup, whichever the fault's timing gives
+#             sysfailed the system settings' failure; the configuration record as it was
+#             gone      lost, or no message at all, whichever comes first: the window closes on
+#                       its own failure while the launcher may already have missed the frame
 #             norecord  the job's refusal for a frame without a valid record (a record that
 #                       could not be read is taken for none); the record as it was
 #             either    ok or gone: a frame back quickly may be taken up again before the
 #                       launcher misses it
-#             unconfirmed  the failure (as failed, lost or silent, whichever the job gives),
-#                       while the frame holds the store: the fault struck after the last write
+#             unconfirmed  a failure (the job's, the store's or the frame's loss), while the frame
+#                       may hold the store: the fault struck after the last write
 #             blind     the key job stored its keys and shows the key test, which sees no key
 #                       touched (the frame was left in the tool's work mode); Escape ends it
-#             torn      no success, and a record without its tag: the frame took part of a
-#                       store (erased, then the store was cut), so it never passes for valid
 # Prints one line: the row, what it showed, what the record did, how long it took.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,6 +57,9 @@ signal_blocks="0-77"
 boundary_blocks="12-15 45-48"
 calibration_blocks="78-525 1742-1935"
 key_blocks="526-1741"
+
+# What a store that kept the frame's record says.
+kept_text="The settings could not be stored in the frame. The frame keeps its previous settings."
 
 # What each job shows on success and on failure in its window (only Adjust Signal and the
 # update say either there), and the record blocks it owns.
@@ -99,6 +104,9 @@ unplug | replug) arm="at $code $nth unplug" ;;
 wrong-echo) arm="at $code $nth fault wrong-echo 1" ;;
 refuse) arm="at $code $nth fault refuse 1" ;;
 refuse-all) arm="at $code $nth fault refuse 1000" ;;
+refuse-3 | refuse-10) arm="at $code $nth fault refuse ${fault#refuse-}" ;;
+# Every request refused for 12 s, beyond the store's budget for the new record: cleared below.
+refuse-20s) arm="at $code $nth fault refuse 100000" ;;
 fail-read) arm="at $code $nth fault fail-read 21" ;;
 fail-write) arm="at $code $nth fault fail-write 21" ;;
 latency) arm="at $code $nth fault latency 3500" ;;  # until it is cleared, below
@@ -125,6 +133,13 @@ if [ "$fault" = replug ]; then
     (
         until framesim_ask status 2>/dev/null | grep -q '^present: no'; do sleep 0.05; done
         framesim_ctl plug
+    ) &
+    replugger=$!
+elif [ "$fault" = refuse-20s ]; then
+    (
+        until framesim_ask status 2>/dev/null | grep -q 'refuse [1-9]'; do sleep 0.05; done
+        sleep 12
+        framesim_ctl fault clear
     ) &
     replugger=$!
 elif [ "$fault" = latency ]; then
@@ -210,7 +225,17 @@ record_bytes >"$work/after"
 seconds=$(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN {printf "%.1f", e - s}')
 
 [ $rc -ne 124 ] || row_fail "hung: ended by its deadline after $seconds s"
-[ $rc -eq 0 ] || row_fail "exit $rc: $(tail -3 "$work/stderr")"
+# A launcher whose job could not store says so with its exit status.
+store_failure=
+if grep -q '^message: The settings could not be stored\|^message: The system settings could not be stored' \
+    "$work/stdout"; then
+    store_failure=1
+fi
+if [ -n "$store_failure" ] && [ "$job" != signal ]; then
+    [ $rc -eq 1 ] || row_fail "exit $rc after a failed store: $(tail -3 "$work/stderr")"
+else
+    [ $rc -eq 0 ] || row_fail "exit $rc: $(tail -3 "$work/stderr")"
+fi
 ! grep -q "ERROR: AddressSanitizer\|runtime error\|ThreadSanitizer" "$work/stderr" ||
     row_fail "sanitizer report: $(grep -m3 "Sanitizer\|runtime error" "$work/stderr")"
 
@@ -236,7 +261,21 @@ else
     [ "$job" = update ] || ! succeeded || row_fail "success shown over a failure: $(tr '\n' '|' <<<"$out")"
     case $expected in
     lost) grep -qx "message: Device not detected." <<<"$out" || row_fail "no loss shown: $messages" ;;
-    silent) [ -z "$messages" ] || row_fail "messages: $messages" ;;
+    unstored)
+        if grep -q "^message: $kept_text" <<<"$out"; then expected=kept; else expected=backup; fi
+        ;;
+    sysfailed)
+        grep -qx "message: The system settings could not be stored in the frame." <<<"$out" ||
+            row_fail "no failed store shown: $messages"
+        ;;
+    unconfirmed) [ -n "$messages" ] || [ "$job" = signal ] || row_fail "no failure shown" ;;
+    esac
+    case $expected in
+    kept) grep -qx "message: $kept_text" <<<"$out" || row_fail "no kept record shown: $messages" ;;
+    backup)
+        grep -q "^message: .*could not be put back.*backups/record-" <<<"$out" ||
+            row_fail "no lost record with its backup shown: $messages"
+        ;;
     norecord)
         [ "$messages" = "message: No valid calibration parameters, please adjust the signal and calibration" ] ||
             row_fail "messages: $messages"
@@ -248,12 +287,17 @@ else
     esac
 fi
 
-# What the record did: only the job's blocks may change; a torn store loses its tag.
+# What the record did: only the job's blocks may change; a record the frame lost has no tag and
+# is in the newest backup as it was.
 tag=$(head -4 "$work/after" | paste -sd ' ')
 changed=$(changed_ranges "$work/before" "$work/after")
-if [ "$expected" = torn ]; then
+if [ "$expected" = backup ]; then
     [ "$tag" != "46 49 43 41" ] || row_fail "a cut store still passes for valid"
-    record="torn"
+    newest=$(ls -t "$data"/backups/record-*.bin 2>/dev/null | head -1)
+    [ -n "$newest" ] || row_fail "no backup written"
+    od -An -v -tx1 -w1 -j 24 -N $record_size "$newest" | tr -d ' ' | cmp -s - "$work/before" ||
+        row_fail "the backup does not hold the record as it was"
+    record="in backup"
 else
     for range in $changed; do
         first=${range%-*} last=${range#*-} inside=

@@ -194,6 +194,20 @@ TEST_F(RecordStoreTest, AFrameThatIsGoneIsNotWaitedFor) {
     EXPECT_EQ(backup->record, oldRecord);
 }
 
+// A reply the transport failed to read stays with the frame; taken for the next piece's, it would
+// shift every piece after it by one: the backup, and the record stored from it, would be wrong.
+TEST_F(RecordStoreTest, AFailedReadDoesNotShiftThePiecesAfterIt) {
+    atRequest(kFirstRead + 10, [this] { frame.faults().failedReads = 21; });
+    const StoreResult result = store(newRecord);
+    ASSERT_TRUE(result.stored());
+    EXPECT_EQ(RecordBackups::load(result.backupFile)->record, oldRecord);
+
+    atRequest(20, [this] { frame.faults().failedReads = 21; });
+    ConfigRecord read{};
+    ASSERT_TRUE(ReadConfigRecordRetrying(read, kQuickBudget));
+    EXPECT_EQ(read, newRecord);
+}
+
 TEST_F(RecordStoreTest, NothingIsErasedWithoutABackup) {
     // A file where the backup folder should be.
     QFile blocker(backupDir.filePath("backups"));

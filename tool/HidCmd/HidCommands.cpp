@@ -237,6 +237,11 @@ HidResult HidEraseMemory(std::uint32_t address, std::uint32_t length) {
     return RunMemoryRange(CmdMemoryErase, address, length);
 }
 
+void HidDropStaleReplies() {
+    HidRequest request(CmdTouchPositions);
+    Run(request);
+}
+
 void HidResetCapture() {
     HidRequest request(CmdResetCapture);
     Run(request);

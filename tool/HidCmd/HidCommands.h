@@ -58,6 +58,11 @@ HidResult HidFindLineStart(int sensor, int first, int second, std::uint16_t& lin
 HidResult HidSetSignalValue(int sensor, int value);
 // 21: the edge key touched now: side and number (0 when none).
 HidResult HidReadKeyTest(std::uint8_t& side, std::uint8_t& number);
+// After a failed exchange the frame may still hold the reply it was asked for, which the next
+// request of the same command would take for its own (a memory read would then get the piece
+// before it). Asks for one touch sample (command 14, which changes nothing) and drops every
+// reply that comes before its own.
+void HidDropStaleReplies();
 // 22: restarts the frame between its normal and its update state; false when the request never
 // reached the frame or the frame refused it.
 bool HidRestartFrame();

@@ -131,6 +131,18 @@ StoreResult RecordStore::store(const ConfigRecord& record) {
     return {StoreOutcome::RecordLost, backup};
 }
 
+bool ReadConfigRecordRetrying(ConfigRecord& buffer, const StoreBudget& budget) {
+    RetryBudget attempts(budget);
+    bool whole = true;
+    for (int piece = 0; piece < kRecordPieceCount && whole; ++piece) {
+        whole = attempts.persist([&] { return ReadRecordPiece(buffer, piece); });
+    }
+    if (&buffer == &configRecord) {
+        configRecordWhole = whole;
+    }
+    return whole;
+}
+
 StoreResult StoreConfigRecord(const ConfigRecord& record, const StoreProgress& progress) {
     if (&record == &configRecord && !configRecordWhole) {
         qDebug("the record was not read whole from the frame; nothing is stored");

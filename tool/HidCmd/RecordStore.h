@@ -68,6 +68,12 @@ private:
     int requestsDone_ = 0;
 };
 
+// Reads the record whole for a job on a worker thread, each piece tried again within the budget
+// as a store tries it, so that a refusal in passing does not cost the job its run. True when
+// every piece was read; for the shared copy it sets configRecordWhole.
+bool ReadConfigRecordRetrying(ConfigRecord& buffer = configRecord,
+                              const StoreBudget& budget = StoreBudget());
+
 // How every job stores the record, on its worker thread. A copy of the shared record that was
 // not read whole from the frame is never stored (the frame keeps its record).
 StoreResult StoreConfigRecord(const ConfigRecord& record,

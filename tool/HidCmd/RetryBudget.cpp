@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "HidCmd.h"
+#include "HidCommands.h"
 
 namespace {
 
@@ -24,5 +25,6 @@ bool RetryBudget::again() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
     pauseMs_ = std::min(pauseMs_ * 2, budget_.longestPauseMs);
+    HidDropStaleReplies();
     return true;
 }

@@ -19,7 +19,7 @@ bool AdjustBoundaryThread::finish() {
     const RecordBlocks::ColumnRange perSensor[kSensorCount] = {columns.left, columns.right};
     // The other jobs' blocks are written back as the frame holds them: a record that could not
     // be read whole is not stored at all.
-    if (!ReadConfigRecord(configRecord)) {
+    if (!ReadConfigRecordRetrying(configRecord)) {
         qDebug("AdjustBoundaryThread: the configuration record could not be read; nothing stored");
         reportNotStored();
         return false;

@@ -29,7 +29,7 @@ bool CalibrationThread::SaveCalibration16() {
     }
     // The other jobs' blocks are written back as the frame holds them: a record that could not
     // be read whole is not stored at all.
-    if (!ReadConfigRecord(configRecord)) {
+    if (!ReadConfigRecordRetrying(configRecord)) {
         qDebug("SaveCalibration16: the configuration record could not be read; nothing stored");
         reportNotStored();
         return false;

@@ -97,7 +97,7 @@ void KeyCalibrationThread::PutKeyBlock(ConfigRecord& record, const KeyLayout& la
 bool KeyCalibrationThread::finish() {
     // The other jobs' blocks are written back as the frame holds them: a record that could not
     // be read whole is not stored at all.
-    if (!ReadConfigRecord(configRecord)) {
+    if (!ReadConfigRecordRetrying(configRecord)) {
         qDebug("KeyCalibrationThread: the configuration record could not be read; nothing stored");
         reportNotStored();
         return false;

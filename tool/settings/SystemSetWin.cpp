@@ -66,7 +66,10 @@ SystemSetWin::SystemSetWin(QWidget* parent) : QDialog(parent) {
     show();
 }
 
-SystemSetWin::~SystemSetWin() = default;
+// Also when the program ends under an open window: no store is left running.
+SystemSetWin::~SystemSetWin() {
+    worker_->stopAndWait();
+}
 
 void SystemSetWin::checkStoredChoice() {
     SystemSettingsRecord::Bytes bytes{};

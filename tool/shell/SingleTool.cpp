@@ -69,6 +69,11 @@ void SingleTool::paintEvent(QPaintEvent*) {
 }
 
 void SingleTool::recvData(int code) {
+    // Also while the launcher closes (the frame went during the store): the exit status says it.
+    if (code == Code::StoreFailed) {
+        storeFailed_ = true;
+        return;
+    }
     if (finishing_) {
         return;  // reports still queued from the monitor when the launcher began to close
     }
@@ -106,9 +111,6 @@ void SingleTool::recvData(int code) {
             } else {
                 finish(Text::NeedsFirmwareUpdate);
             }
-            return;
-        case Code::StoreFailed:
-            storeFailed_ = true;
             return;
         case Code::SignalWindowLeft:
         case Code::UpdateDone:

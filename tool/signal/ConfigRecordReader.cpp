@@ -1,9 +1,9 @@
 #include "ConfigRecordReader.h"
 
-#include "DeviceConfig.h"
+#include "RecordStore.h"
 
 ConfigRecordReader::ConfigRecordReader(QObject* parent) : StoppableThread(parent) {}
 
 void ConfigRecordReader::work() {
-    emit recordRead(ReadConfigRecord(configRecord));
+    emit recordRead(ReadConfigRecordRetrying(configRecord));
 }

@@ -84,7 +84,7 @@ void GetImageThread::saveStep() {
 void GetImageThread::adjustStep() {
     adjustSucceeded = 0;
     // Nothing is stored from a record that could not be read whole.
-    if (!ReadConfigRecord(configRecord)) {
+    if (!ReadConfigRecordRetrying(configRecord)) {
         StopAcquisition();
         emit sendData(Code::CommandFailed);
         return;
