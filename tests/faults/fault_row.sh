@@ -14,6 +14,8 @@
 #             backup    the store's failure naming the backup: the record without its tag, and
 #                       the newest backup file holds the record as it was
 #             unstored  kept or backup, whichever the fault's timing gives
+#             settled   whichever of the store's outcomes the user is shown: ok, kept, backup
+#                       (or for the system settings sysfailed), each held to what it says
 #             sysfailed the system settings' failure; the configuration record as it was
 #             gone      lost, or no message at all, whichever comes first: the window closes on
 #                       its own failure while the launcher may already have missed the frame
@@ -248,6 +250,19 @@ if [ "$expected" = either ] && succeeded; then
 fi
 if [ "$expected" = either ]; then
     expected=gone either_failed=1
+fi
+if [ "$expected" = settled ]; then
+    if succeeded; then
+        expected=ok
+    elif grep -qx "message: $kept_text" <<<"$out"; then
+        expected=kept
+    elif grep -q "^message: .*could not be put back" <<<"$out"; then
+        expected=backup
+    elif grep -qx "message: The system settings could not be stored in the frame." <<<"$out"; then
+        expected=sysfailed
+    else
+        row_fail "no outcome shown: $messages"
+    fi
 fi
 if [ "$expected" = blind ]; then
     grep -qx "key test" <<<"$out" && grep -qx "sent: 12" <<<"$out" ||
