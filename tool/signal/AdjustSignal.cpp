@@ -25,6 +25,7 @@
 #include "KeyLayout.h"
 #include "LanguageTexts.h"
 #include "ReopenJobWindow.h"
+#include "RestoreOffer.h"
 #include "SetWin.h"
 #include "SignalFlags.h"
 #include "SignalView.h"
@@ -382,8 +383,12 @@ void AdjustSignal::EnableButSlot() {
     }
     displayOn = 1;
     HidSetWorkMode(kWorkModeTool);
-    // The record's 61 pieces take seconds from a slow frame: they are read on a thread of their
-    // own while the window waits disabled under the wait cursor, and still repaints.
+    readRecord();
+}
+
+// The record's 61 pieces take seconds from a slow frame: they are read on a thread of their own
+// while the window waits disabled under the wait cursor, and still repaints.
+void AdjustSignal::readRecord() {
     setEnabled(false);
     waiting_ = std::make_unique<BusyCursor>();
     recordReader_->startWorker();
@@ -399,6 +404,9 @@ void AdjustSignal::RecordReadSlot(bool whole) {
     jobButtons_[ConnectButton]->setText(toolSettings.text(Text::Disconnect));
     // A record that cannot be read whole is as good as none.
     if (!whole || !IsConfigRecordValid(configRecord)) {
+        if (offerRestore(whole)) {
+            return;
+        }
         // The frame stays in the tool's work mode until the button is pressed again.
         WarningBox(Text::NoValidRecord, this).exec();
         return;
@@ -410,6 +418,27 @@ void AdjustSignal::RecordReadSlot(bool whole) {
     imageRun = 1;
     adjustRun = 0;
     backgroundRequest = 1;
+}
+
+bool AdjustSignal::offerRestore(bool whole) {
+    const std::optional<RecordBackup> backup = RestoreOffer::BackupFor(configRecord, whole);
+    if (!backup) {
+        return false;
+    }
+    auto* offer = new RestoreOffer(this);
+    connect(offer, &RestoreOffer::finished, this, [this, offer](bool restored) {
+        offer->deleteLater();
+        if (displayOn != 1) {
+            return;  // the frame went away meanwhile
+        }
+        if (restored) {
+            readRecord();
+        } else {
+            WarningBox(Text::NoValidRecord, this).exec();
+        }
+    });
+    offer->ask(*backup);
+    return true;
 }
 
 void AdjustSignal::AdjustSignalButSlot() {

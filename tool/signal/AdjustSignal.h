@@ -79,6 +79,11 @@ private:
     void retranslate();
     void placeJobButtons(bool service);
     void log(int textNumber);
+    // Reads the record on its thread while the window waits disabled; RecordReadSlot goes on.
+    void readRecord();
+    // Connect found no valid record: a torn one with a backup of this frame is offered for
+    // restore, and Connect reads the record again once it is back. False when nothing is offered.
+    bool offerRestore(bool whole);
 
     // Stops the display and shows Connect again.
     void displayOff();
