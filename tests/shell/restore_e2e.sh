@@ -4,6 +4,9 @@
 #   offer     a 16-point calibration whose store is cut by pulling the frame out at the third
 #             record write; the next -16adjust offers the restore, and Yes puts back the record
 #             the frame held before the calibration
+#   service   the full tool's service layout: Save Backup, the record then destroyed in the
+#             frame's flash, Restore Backup of that file puts it back; a file that is not a
+#             backup is refused
 # Arguments: framesim binary, stand-in library, corvane binary, case.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -67,6 +70,31 @@ offer)
         fail "the restored record differs: $(changed_ranges "$work/before" "$work/after")"
     # The restore made no backup of the torn record.
     [ "$(backups | wc -l)" -eq 1 ] || fail "backups: $(backups)"
+    ;;
+service)
+    service=$(printf '%s\n' 'expect Device is detected.' 'key F1' 'type probe481' 'click OK')
+    echo "== Save Backup"
+    framesim_start
+    run_corvane "$service"$'\n''click Save Backup'$'\n''accept-message'$'\n''key Escape'
+    framesim_stop
+    [ "$(backups | wc -l)" -eq 1 ] || fail "backups: $(backups)"
+    saved=$(backups)
+    expect_line "message: A copy of the frame's settings was saved in $saved."
+
+    echo "== the record destroyed, a file that is not a backup refused, then Restore Backup"
+    printf '\xff%.0s' $(seq "$record_size") |
+        dd of="$flash" bs=1 seek=$((12 + record_address)) conv=notrunc status=none
+    head -c 1964 /dev/zero >"$work/zeros.bin"
+    framesim_start
+    run_corvane "$service"$'\n'"$(printf '%s\n' 'click Restore Backup' \
+        "choose-file $work/zeros.bin" 'accept-message' 'click Restore Backup' \
+        "choose-file $saved" 'accept-message' 'key Escape')"
+    framesim_stop
+    expect_line "message: The file is not a backup of this frame's settings."
+    expect_line "$restored"
+    record_bytes >"$work/after"
+    cmp -s "$work/before" "$work/after" ||
+        fail "the restored record differs: $(changed_ranges "$work/before" "$work/after")"
     ;;
 *)
     fail "unknown case $case_name"

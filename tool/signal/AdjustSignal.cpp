@@ -26,6 +26,7 @@
 #include "LanguageTexts.h"
 #include "ReopenJobWindow.h"
 #include "RestoreOffer.h"
+#include "ServiceBackups.h"
 #include "SetWin.h"
 #include "SignalFlags.h"
 #include "SignalView.h"
@@ -58,6 +59,9 @@ const JobButton kJobButtons[AdjustSignal::kButtonCount] = {
     {Text::Connect, &AdjustSignal::EnableButSlot, kConnectY, kConnectY},
     {Text::KeySetButton, &AdjustSignal::SetButSlot, -1, 0.46},
     {Text::SystemSet, &AdjustSignal::SystemSetButSlot, 0.46, 0.53},
+    // Below the language box, which keeps its place.
+    {Text::SaveBackupButton, &AdjustSignal::SaveBackupButSlot, -1, 0.735},
+    {Text::RestoreBackupButton, &AdjustSignal::RestoreBackupButSlot, -1, 0.805},
 };
 constexpr double kLanguageBoxUserY = 0.53;
 constexpr double kLanguageBoxServiceY = 0.68;
@@ -110,6 +114,11 @@ AdjustSignal::AdjustSignal(QWidget* parent) : SignalWindow(parent, Qt::Dialog) {
     createWorker();
     recordReader_ = new ConfigRecordReader(this);
     connect(recordReader_, &ConfigRecordReader::recordRead, this, &AdjustSignal::RecordReadSlot);
+    serviceBackups_ = new ServiceBackups(this);
+    connect(serviceBackups_, &ServiceBackups::finished, this, [this] {
+        enableAfterJob();
+        HidSetWorkMode(kWorkModeNormal);
+    });
 
     applyUserLayout();
     retranslate();
@@ -560,6 +569,22 @@ void AdjustSignal::SystemSetButSlot() {
     prepareJob(false);
     connect(ReopenJobWindow(systemSetWin_, this), &SystemSetWin::sendData, this,
             &AdjustSignal::recvData);
+}
+
+void AdjustSignal::SaveBackupButSlot() {
+    if (deviceType != DeviceReady) {
+        return;
+    }
+    prepareJob(true);
+    serviceBackups_->saveBackup();
+}
+
+void AdjustSignal::RestoreBackupButSlot() {
+    if (deviceType != DeviceReady) {
+        return;
+    }
+    prepareJob(true);
+    serviceBackups_->restoreBackup();
 }
 
 void AdjustSignal::LanguageButSlot(int index) {

@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
+class ServiceBackups;
 class SetWin;
 class SystemSetWin;
 class UpdateWin;
@@ -40,6 +41,8 @@ public:
         ConnectButton,
         KeySetButton,
         SystemSetButton,
+        SaveBackupButton,
+        RestoreBackupButton,
         kButtonCount
     };
 
@@ -61,6 +64,8 @@ public slots:
     void EnableButSlot();
     void SystemSetButSlot();
     void LanguageButSlot(int index);
+    void SaveBackupButSlot();
+    void RestoreBackupButSlot();
     // Connect goes on once the record has been read.
     void RecordReadSlot(bool whole);
 
@@ -103,6 +108,7 @@ private:
 
     CheckDeviceThread* monitor_;
     ConfigRecordReader* recordReader_;
+    ServiceBackups* serviceBackups_;
     // Held while the window waits, disabled, for the record reader.
     std::unique_ptr<BusyCursor> waiting_;
     QPushButton* minButton_ = nullptr;
