@@ -42,7 +42,11 @@ offer)
     finger_robot "$work/stdout" "$corvane_pid" &
     robot=$!
     wait_until "the frame to be pulled out" gone
-    finish_corvane
+    # The launcher may end with a failure status for the store it could not finish.
+    rc=0
+    wait "$corvane_pid" || rc=$?
+    corvane_pid=
+    [ "$rc" -le 1 ] || fail "exit $rc after the cut store: $(tail -5 "$work/stderr")"
     wait "$robot" || true
     framesim_ctl plug
     framesim_stop
