@@ -197,6 +197,20 @@ bool UiScript::acceptMessage() {
     return true;
 }
 
+bool UiScript::answerMessage(const QString& buttonText) {
+    auto* box = qobject_cast<QMessageBox*>(visibleWindow("QMessageBox"));
+    if (box == nullptr) {
+        return false;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text().remove('&') == buttonText) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool UiScript::perform(const QString& step) {
     const QString verb = step.section(' ', 0, 0);
     const QString argument = step.section(' ', 1);
@@ -228,6 +242,9 @@ bool UiScript::perform(const QString& step) {
     }
     if (verb == "accept-message") {
         return acceptMessage();
+    }
+    if (verb == "answer") {
+        return answerMessage(argument);
     }
     if (verb == "accept-messages") {
         acceptMessages_ = true;

@@ -15,6 +15,8 @@ class QWidget;
 //   click <button text>      close <window class>      accept-message
 //   accept-messages          from now on every message box is accepted as it appears (for
 //                            a message that may or may not come, as after a lost frame)
+//   answer <button text>     a visible message box is answered with that button (Yes, No ...;
+//                            the text without its '&' shortcut mark)
 //   type <text>              key <F1|Escape|Return>    wait <ms>
 //   wait-file <path>         until the file exists, without a time limit (a test's go-ahead at
 //                            the state it needs)
@@ -45,6 +47,8 @@ private:
     QWidget* visibleWindow(const QString& className) const;
     // Clicks the first button of a visible message box; false when none is up.
     bool acceptMessage();
+    // Clicks the button of a visible message box that shows this text; false when none does.
+    bool answerMessage(const QString& buttonText);
 
     QTimer timer_;
     QStringList steps_;

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,9 +25,12 @@
 #include "InProcessBus.h"
 #include "InProcessFrame.h"
 #include "LanguageTexts.h"
+#include "RecordBackup.h"
+#include "RecordStore.h"
 #include "SignalFlags.h"
 #include "SignalView.h"
 #include "SingleTool.h"
+#include "ToolCodes.h"
 #include "WorkingFolder.h"
 
 namespace {
@@ -328,6 +333,120 @@ TEST_F(FullToolTest, AdjustingWhileConnectedKeepsTheFrameAndTheImages) {
     EXPECT_EQ(window->jobButton(AdjustSignal::ConnectButton)->text(), "Disconnect");
     // The frame was taken over once, by Connect.
     EXPECT_EQ(workModes(), std::vector<int>{0x33});
+}
+
+// The backups of the service layout and the restore offer of Connect, with every dialog answered
+// as a user would: a question with Yes, a file dialog with the file given, messages accepted.
+class FullToolBackupTest : public FullToolTest {
+protected:
+    void SetUp() override {
+        FullToolTest::SetUp();
+        auto* timer = new QTimer(&guard);
+        QObject::connect(timer, &QTimer::timeout, [this] { answerDialogs(); });
+        timer->start(10);
+    }
+
+    void answerDialogs() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible()) {
+                continue;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+                messages.append(box->text());
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                (yes != nullptr ? yes : box->buttons().first())->click();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
+                if (auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget())) {
+                    name->setText(fileToChoose);
+                } else {
+                    dialog->selectFile(fileToChoose);
+                }
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        }
+    }
+    // Clicks a button and waits until the window has its buttons back.
+    bool press(AdjustSignal::Button button) {
+        window->jobButton(button)->click();
+        return WaitFor([this] { return enabledJobs().size() == AdjustSignal::kButtonCount; });
+    }
+    ConfigRecord flashRecord() {
+        auto lock = framesim::InProcessBus::instance().lock();
+        ConfigRecord record{};
+        frame.flash().read(kConfigRecordAddress, record.data(), record.size());
+        return record;
+    }
+    // What a store cut after its erase leaves: the first piece, with the tag, still erased.
+    void tearTheRecord() {
+        auto lock = framesim::InProcessBus::instance().lock();
+        ConfigRecord record{};
+        frame.flash().read(kConfigRecordAddress, record.data(), record.size());
+        std::fill(record.begin(), record.begin() + kRecordPieceSize, 0xFF);
+        frame.flash().erase(kConfigRecordAddress, kFlashEraseUnit);
+        frame.flash().program(kConfigRecordAddress, record.data(), record.size());
+    }
+    QString savedBackup() {
+        const QStringList saved = RecordBackups().ofFrame(*RecordStore::OpenFrame());
+        return saved.size() == 1 ? saved.first() : QString();
+    }
+
+    QObject guard;
+    QStringList messages;
+    QString fileToChoose;
+};
+
+TEST_F(FullToolBackupTest, ConnectOffersToRestoreATornRecordAndGoesOnOnceItIsBack) {
+    const ConfigRecord original = flashRecord();
+    ASSERT_TRUE(press(AdjustSignal::SaveBackupButton));
+    const QString saved = savedBackup();
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_EQ(messages, QStringList{toolSettings.text(Text::BackupSaved).arg(saved)});
+    tearTheRecord();
+
+    messages.clear();
+    window->jobButton(AdjustSignal::ConnectButton)->click();
+    ASSERT_TRUE(WaitFor([] { return imageRun == 1; }));
+
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith("The frame's settings were not stored completely."));
+    EXPECT_EQ(messages[1], toolSettings.text(Text::Restored));
+    EXPECT_EQ(flashRecord(), original);
+    EXPECT_EQ(window->jobButton(AdjustSignal::ConnectButton)->text(), "Disconnect");
+}
+
+TEST_F(FullToolBackupTest, RestoreBackupStoresOnlyABackupOfThisFrame) {
+    const ConfigRecord original = flashRecord();
+    ASSERT_TRUE(press(AdjustSignal::SaveBackupButton));
+    const QString saved = savedBackup();
+    ASSERT_FALSE(saved.isEmpty());
+    RecordBackup other = *RecordBackups::load(saved);
+    other.identityWord[3] ^= 1;
+    const QString otherFrame = folder.path() + "/other.bin";
+    const QString notABackup = folder.path() + "/zeros.bin";
+    WorkingFolder::write(otherFrame, other.encode());
+    WorkingFolder::write(notABackup, QByteArray(RecordBackup::kFileSize, '\0'));
+    tearTheRecord();
+    const ConfigRecord torn = flashRecord();
+
+    struct Case {
+        QString file;
+        QString message;
+        ConfigRecord flashAfter;
+    };
+    const Case cases[] = {
+        {notABackup, toolSettings.text(Text::NotABackup), torn},
+        {otherFrame, toolSettings.text(Text::NotABackup), torn},
+        {saved, toolSettings.text(Text::Restored), original},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        fileToChoose = c.file;
+        ASSERT_TRUE(press(AdjustSignal::RestoreBackupButton)) << c.file.toStdString();
+        EXPECT_EQ(messages, QStringList{c.message}) << c.file.toStdString();
+        EXPECT_EQ(flashRecord(), c.flashAfter) << c.file.toStdString();
+    }
+    // The frame was given back after each.
+    EXPECT_EQ(workModes().back(), 0x11);
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ public:
     QString save(const RecordBackup& backup) const;
     // The backups in the folder whose frame is `frame`'s, newest first.
     QStringList ofFrame(const RecordBackup& frame) const;
+    // Whether the folder holds any backup at all, of whatever frame.
+    bool hasAny() const { return !newestFirst().isEmpty(); }
     static std::optional<RecordBackup> load(const QString& path);
     QString folder() const { return folder_; }
 

@@ -8,6 +8,7 @@
 
 #include "AdjustBoundaryWin.h"
 #include "AdjustSignalWin.h"
+#include "BusyCursor.h"
 #include "CalibrationState.h"
 #include "CalibrationWin.h"
 #include "DeviceConfig.h"
@@ -17,6 +18,7 @@
 #include "KeyCalibrationWin.h"
 #include "LanguageTexts.h"
 #include "ReopenJobWindow.h"
+#include "RestoreOffer.h"
 #include "SystemSetWin.h"
 #include "TargetLayouts.h"
 #include "ToolCodes.h"
@@ -86,7 +88,7 @@ void SingleTool::recvData(int code) {
             if (toolSettings.m_subToolEnable == Job::Update) {
                 openUpdate();
             } else if (deviceType == DeviceReady) {
-                openJob();
+                offerRestoreThenOpenJob();
             }
             return;
         case Code::FrameMissing:
@@ -132,6 +134,28 @@ void SingleTool::recvData(int code) {
         default:
             return;
     }
+}
+
+// Every job but the system settings works with the configuration record: a record that a cut
+// store left torn is offered for restore first, and the job then reads the record as it always
+// does.
+void SingleTool::offerRestoreThenOpenJob() {
+    std::optional<RecordBackup> backup;
+    if (toolSettings.m_subToolEnable != Job::SystemSet) {
+        const BusyCursor busy;
+        backup = RestoreOffer::BackupForOpenFrame();
+    }
+    if (!backup) {
+        openJob();
+        return;
+    }
+    auto* offer = new RestoreOffer(this);
+    connect(offer, &RestoreOffer::finished, this, [this] {
+        if (!finishing_) {
+            openJob();
+        }
+    });
+    offer->ask(*backup);
 }
 
 void SingleTool::openJob() {

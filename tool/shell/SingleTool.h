@@ -45,6 +45,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void offerRestoreThenOpenJob();
     void openJob();
     void openUpdate();
     // Closes the launcher and, with a text number, shows that warning before the program ends.

@@ -26,6 +26,8 @@
 #include "KeyLayout.h"
 #include "LanguageTexts.h"
 #include "ReopenJobWindow.h"
+#include "RestoreOffer.h"
+#include "ServiceBackups.h"
 #include "SetWin.h"
 #include "SignalFlags.h"
 #include "SignalView.h"
@@ -59,6 +61,9 @@ const JobButton kJobButtons[AdjustSignal::kButtonCount] = {
     {Text::Connect, &AdjustSignal::EnableButSlot, kConnectY, kConnectY},
     {Text::KeySetButton, &AdjustSignal::SetButSlot, -1, 0.46},
     {Text::SystemSet, &AdjustSignal::SystemSetButSlot, 0.46, 0.53},
+    // Below the language box, which keeps its place.
+    {Text::SaveBackupButton, &AdjustSignal::SaveBackupButSlot, -1, 0.735},
+    {Text::RestoreBackupButton, &AdjustSignal::RestoreBackupButSlot, -1, 0.805},
 };
 constexpr double kLanguageBoxUserY = 0.53;
 constexpr double kLanguageBoxServiceY = 0.68;
@@ -114,6 +119,11 @@ AdjustSignal::AdjustSignal(QWidget* parent) : SignalWindow(parent, Qt::Dialog) {
                            int(0.78 * screenWidth_ - 10), int(0.03 * screenHeight_));
     recordReader_ = new ConfigRecordReader(this);
     connect(recordReader_, &ConfigRecordReader::recordRead, this, &AdjustSignal::RecordReadSlot);
+    serviceBackups_ = new ServiceBackups(this);
+    connect(serviceBackups_, &ServiceBackups::finished, this, [this] {
+        enableAfterJob();
+        HidSetWorkMode(kWorkModeNormal);
+    });
 
     applyUserLayout();
     retranslate();
@@ -397,8 +407,12 @@ void AdjustSignal::EnableButSlot() {
     }
     displayOn = 1;
     HidSetWorkMode(kWorkModeTool);
-    // The record's 61 pieces take seconds from a slow frame: they are read on a thread of their
-    // own while the window waits disabled under the wait cursor, and still repaints.
+    readRecord();
+}
+
+// The record's 61 pieces take seconds from a slow frame: they are read on a thread of their own
+// while the window waits disabled under the wait cursor, and still repaints.
+void AdjustSignal::readRecord() {
     setEnabled(false);
     waiting_ = std::make_unique<BusyCursor>();
     recordReader_->startWorker();
@@ -414,6 +428,9 @@ void AdjustSignal::RecordReadSlot(bool whole) {
     jobButtons_[ConnectButton]->setText(toolSettings.text(Text::Disconnect));
     // A record that cannot be read whole is as good as none.
     if (!whole || !IsConfigRecordValid(configRecord)) {
+        if (offerRestore(whole)) {
+            return;
+        }
         // The frame stays in the tool's work mode until the button is pressed again.
         WarningBox(Text::NoValidRecord, this).exec();
         return;
@@ -425,6 +442,27 @@ void AdjustSignal::RecordReadSlot(bool whole) {
     imageRun = 1;
     adjustRun = 0;
     backgroundRequest = 1;
+}
+
+bool AdjustSignal::offerRestore(bool whole) {
+    const std::optional<RecordBackup> backup = RestoreOffer::BackupFor(configRecord, whole);
+    if (!backup) {
+        return false;
+    }
+    auto* offer = new RestoreOffer(this);
+    connect(offer, &RestoreOffer::finished, this, [this, offer](bool restored) {
+        offer->deleteLater();
+        if (displayOn != 1) {
+            return;  // the frame went away meanwhile
+        }
+        if (restored) {
+            readRecord();
+        } else {
+            WarningBox(Text::NoValidRecord, this).exec();
+        }
+    });
+    offer->ask(*backup);
+    return true;
 }
 
 void AdjustSignal::AdjustSignalButSlot() {
@@ -547,6 +585,22 @@ void AdjustSignal::SystemSetButSlot() {
     prepareJob(false);
     connect(ReopenJobWindow(systemSetWin_, this), &SystemSetWin::sendData, this,
             &AdjustSignal::recvData);
+}
+
+void AdjustSignal::SaveBackupButSlot() {
+    if (deviceType != DeviceReady) {
+        return;
+    }
+    prepareJob(true);
+    serviceBackups_->saveBackup();
+}
+
+void AdjustSignal::RestoreBackupButSlot() {
+    if (deviceType != DeviceReady) {
+        return;
+    }
+    prepareJob(true);
+    serviceBackups_->restoreBackup();
 }
 
 void AdjustSignal::LanguageButSlot(int index) {

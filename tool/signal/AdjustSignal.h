@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
+class ServiceBackups;
 class SetWin;
 class SystemSetWin;
 class UpdateWin;
@@ -40,6 +41,8 @@ public:
         ConnectButton,
         KeySetButton,
         SystemSetButton,
+        SaveBackupButton,
+        RestoreBackupButton,
         kButtonCount
     };
 
@@ -61,6 +64,8 @@ public slots:
     void EnableButSlot();
     void SystemSetButSlot();
     void LanguageButSlot(int index);
+    void SaveBackupButSlot();
+    void RestoreBackupButSlot();
     // Connect goes on once the record has been read.
     void RecordReadSlot(bool whole);
 
@@ -79,6 +84,11 @@ private:
     void retranslate();
     void placeJobButtons(bool service);
     void log(int textNumber);
+    // Reads the record on its thread while the window waits disabled; RecordReadSlot goes on.
+    void readRecord();
+    // Connect found no valid record: a torn one with a backup of this frame is offered for
+    // restore, and Connect reads the record again once it is back. False when nothing is offered.
+    bool offerRestore(bool whole);
 
     // Stops the display and shows Connect again.
     void displayOff();
@@ -98,6 +108,7 @@ private:
 
     CheckDeviceThread* monitor_;
     ConfigRecordReader* recordReader_;
+    ServiceBackups* serviceBackups_;
     // Held while the window waits, disabled, for the record reader.
     std::unique_ptr<BusyCursor> waiting_;
     QPushButton* minButton_ = nullptr;
