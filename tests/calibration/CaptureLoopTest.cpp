@@ -249,8 +249,8 @@ TEST(BoundaryFinish, StoresTheColumnsOnlyWhenTheRecordWasReadWhole) {
         rightCaptures = {};  // no objects: the columns keep their start values 0 and 639
         signalSettings.clear();
         framesim::FrameModel& frame = f.frame;
-        if (readFails) {  // one piece of the read, nothing after it
-            frame.armTrigger(10, 9, [&frame] { frame.faults().refusedCommands = 1; });
+        if (readFails) {  // the read refused for good from its ninth piece
+            frame.armTrigger(10, 9, [&frame] { frame.faults().refusedCommands = 100000; });
         }
         BoundaryFinish thread;
         EXPECT_EQ(thread.finishHere(), !readFails);

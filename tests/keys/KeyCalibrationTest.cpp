@@ -10,12 +10,12 @@
 
 #include "CalibrationState.h"
 #include "DeviceConfig.h"
-#include "RecordStore.h"
 #include "InProcessFrame.h"
 #include "KeyCalibrationThread.h"
 #include "KeyCalibrationWin.h"
 #include "KeyPlan.h"
 #include "LanguageTexts.h"
+#include "RecordStore.h"
 #include "SetWin.h"
 #include "SolveCalibration.h"
 #include "TouchGeometry.h"
@@ -139,10 +139,10 @@ TEST_F(Frame, TheKeysAreStoredOnlyWhenTheFrameHoldsThem) {
     // A frame that refuses the store from its erase on: no success, whatever the retry does.
     f.frame.armTrigger(12, 1, [this] { f.frame.faults().refusedCommands = 1000; });
     EXPECT_FALSE(worker.runFinish());
-    // A read that fails stores nothing.
+    // A read that fails for good stores nothing.
     f.frame.faults().refusedCommands = 0;
     const std::vector<std::uint8_t> before = stored();
-    f.frame.armTrigger(10, 5, [this] { f.frame.faults().refusedCommands = 1; });
+    f.frame.armTrigger(10, 5, [this] { f.frame.faults().refusedCommands = 1000; });
     EXPECT_FALSE(worker.runFinish());
     EXPECT_EQ(stored(), before);
 }

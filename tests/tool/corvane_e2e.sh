@@ -49,9 +49,10 @@ record=$(flash_bytes $((0x18000)) 26)
 [ "$record" = "46 49 43 41 05 00 01 00 04 00 0a 00 00 00 f0 00 00 00 06 00 00 00 00 00 00 00" ] ||
     fail "system settings record: $record"
 # Command and first argument byte of every request: the read and the store each sit between
-# command 5 with 0x33 and command 5 with 0x11.
+# command 5 with 0x33 and command 5 with 0x11; the store reads the record it replaces, erases,
+# writes and reads back.
 requests=$(awk '$3 == "in" {printf "%s ", substr($4, 3, 4)}' "$work/traffic.log")
-[ "$requests" = "0533 0a00 0511 0533 0c00 0b00 0511 " ] || fail "requests: $requests"
+[ "$requests" = "0533 0a00 0511 0533 0a00 0c00 0b00 0a00 0511 " ] || fail "requests: $requests"
 
 echo "== closing System Set with the title-bar button stores nothing"
 rm -f "$flash"

@@ -44,7 +44,7 @@ using StoreProgress = std::function<void(StoreStep step, int percent)>;
 class RecordStore {
 public:
     explicit RecordStore(QString backupFolder = RecordBackups::DefaultFolder(),
-                         StoreBudget budget = StoreBudget());
+                         StoreBudget budget = JobStoreBudget());
     void setProgress(StoreProgress progress) { progress_ = std::move(progress); }
 
     StoreResult store(const ConfigRecord& record);
@@ -72,7 +72,7 @@ private:
 // as a store tries it, so that a refusal in passing does not cost the job its run. True when
 // every piece was read; for the shared copy it sets configRecordWhole.
 bool ReadConfigRecordRetrying(ConfigRecord& buffer = configRecord,
-                              const StoreBudget& budget = StoreBudget());
+                              const StoreBudget& budget = JobStoreBudget());
 
 // How every job stores the record, on its worker thread. A copy of the shared record that was
 // not read whole from the frame is never stored (the frame keeps its record).

@@ -1,6 +1,7 @@
 #include "RetryBudget.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "HidCmd.h"
@@ -8,11 +9,26 @@
 
 namespace {
 
+const StoreBudget kDefaults;
+std::atomic<int> jobTotalMs{kDefaults.totalMs};
+std::atomic<int> jobFirstPauseMs{kDefaults.firstPauseMs};
+std::atomic<int> jobLongestPauseMs{kDefaults.longestPauseMs};
+
 bool FrameStillThere() {
     return deviceType != DeviceNone && IsHidDevicePresent() == 1;
 }
 
 }  // namespace
+
+StoreBudget JobStoreBudget() {
+    return {jobTotalMs, jobFirstPauseMs, jobLongestPauseMs};
+}
+
+void SetJobStoreBudget(const StoreBudget& budget) {
+    jobTotalMs = budget.totalMs;
+    jobFirstPauseMs = budget.firstPauseMs;
+    jobLongestPauseMs = budget.longestPauseMs;
+}
 
 RetryBudget::RetryBudget(const StoreBudget& budget)
     : budget_(budget), start_(Clock::now()), pauseMs_(budget.firstPauseMs) {}

@@ -9,6 +9,11 @@ struct StoreBudget {
     int longestPauseMs = 500;
 };
 
+// The budget every store of the program uses unless it is given one; tests that run jobs against
+// a frame that refuses for good shorten it, so that they do not wait ten seconds each time.
+StoreBudget JobStoreBudget();
+void SetJobStoreBudget(const StoreBudget& budget);
+
 // The time budget of one checked write to the frame's memory: after a failed request, whether to
 // try again (only while the frame is there and the budget lasts), and the pause before it,
 // doubling from the first pause up to the longest.

@@ -9,4 +9,4 @@
 // record cannot be stored the old one is put back. The outcome as for the configuration record
 // (no backup file: the frame's own fields are kept by putting the old record back).
 StoreOutcome StoreSystemSettings(const SystemSettingsRecord::Bytes& record,
-                                 const StoreBudget& budget = StoreBudget());
+                                 const StoreBudget& budget = JobStoreBudget());
