@@ -121,6 +121,11 @@ void CaptureWindow::ReturnSlot() {
     emit sendData(Code::JobEnded);
 }
 
+void CaptureWindow::reject() {
+    ReturnSlot();
+    QDialog::reject();
+}
+
 void CaptureWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         ReturnSlot();

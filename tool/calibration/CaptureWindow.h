@@ -26,6 +26,9 @@ public slots:
     void recvSubData(int code);
     // Stops the worker, closes the window and reports the end; runs once.
     void ReturnSlot();
+    // A window manager's close (Alt+F4, the title bar's button) reaches the dialog here: it
+    // ends the run as Escape does, not only hides the window over a worker that samples on.
+    void reject() override;
 
 protected:
     struct Ending {
