@@ -12,6 +12,7 @@
 #                 ends and the frame works normally
 #   update        -update: the launcher's banner closed in the middle of the transfer is
 #                 refused, the update completes
+#   fulltool-update   the same with the full tool's window
 # Arguments: framesim binary, stand-in library, corvane binary, wmclose binary, case,
 # make_firmware binary.
 set -euo pipefail
@@ -102,6 +103,40 @@ close_at_second_target() {
     [ "$rest" = "0533 0d00 0511" ] || fail "requests besides samples: $rest"
 }
 
+# The update of a ready frame with corvane's options $4...: the steps $2 open the update window,
+# the window of size $1 is closed in the middle of the transfer, the close is refused and the
+# update completes; the steps $3 follow once the frame runs the new firmware, and corvane must
+# end by itself.
+close_during_update() {
+    local size=$1 before=$2 after=$3 image=$work/fw-2.5.300.bin
+    shift 3
+    # 939 pieces, a pass each every 10 ms: the transfer lasts long enough to close into.
+    "$make_firmware" "$image" 20000 10000 2.5.300
+    framesim_start --traffic "$work/traffic.log"
+    start_corvane "$(printf '%s\n' "$before" 'click Select file' "choose-file $image" \
+        'click Update' "wait-file $work/closed" 'expect Updating, please wait......' "$after")" "$@"
+    transferring() { grep -q ' in 5508' "$work/traffic.log"; }
+    wait_until "the transfer" transferring
+    close_window "$size"
+    touch "$work/closed"
+    # The launcher ends with the update, while the frame restarts into its new firmware.
+    for _ in $(seq 600); do
+        frame_updated && break
+        sleep 0.05
+    done
+    touch "$work/updated"
+    finish_corvane
+    frame_updated || fail "not updated: $(frame_status)"
+}
+
+# The frame is back, ready, with the new firmware's identity word.
+frame_updated() {
+    local status
+    status=$(frame_status)
+    grep -qx "present: yes" <<<"$status" && grep -qx "state: ready" <<<"$status" &&
+        grep -qx "identity word: 0x0205012c (2.5.300)" <<<"$status"
+}
+
 # A first start writes the factory flash.
 framesim_start
 framesim_stop
@@ -140,24 +175,13 @@ keytest)
     ;;
 update)
     echo "== the launcher's banner closed during the transfer: refused, the update completes"
-    # 939 pieces, a pass each every 10 ms: the transfer lasts long enough to close into.
-    image=$work/fw-2.5.300.bin
-    "$make_firmware" "$image" 20000 10000 2.5.300
-    framesim_start --traffic "$work/traffic.log"
-    start_corvane "$(printf '%s\n' 'click Select file' "choose-file $image" 'click Update' \
-        "wait-file $work/closed" 'expect Updating, please wait......')" -update
-    transferring() { grep -q ' in 5508' "$work/traffic.log"; }
-    wait_until "the transfer" transferring
-    close_window 599x49
-    touch "$work/closed"
-    finish_corvane
+    close_during_update 599x49 "" "" -update
     grep -qx "singletool 11" "$work/stderr" || fail "the update did not end: $(tail -5 "$work/stderr")"
-    for _ in $(seq 200); do
-        frame_status | grep -qx "present: yes" && break
-        sleep 0.05
-    done
-    frame_status | grep -qx "state: ready" || fail "not ready: $(frame_status)"
-    frame_status | grep -qx "identity word: 0x0205012c (2.5.300)" || fail "identity: $(frame_status)"
+    ;;
+fulltool-update)
+    echo "== the full tool's window closed during the transfer: refused, the update completes"
+    close_during_update 1920x1080 "$(printf '%s\n' 'expect Device is detected.' 'click Update')" \
+        "$(printf '%s\n' "wait-file $work/updated" 'expect FW Version: 2.5.300' 'key Escape')"
     ;;
 *)
     fail "unknown case $case_name"
