@@ -10,10 +10,12 @@
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FrameModel.h"
 #include "HidCmd.h"
+#include "HidCommands.h"
 #include "InProcessBus.h"
 #include "LanguageTexts.h"
 #include "SingleTool.h"
@@ -190,5 +192,47 @@ const LauncherCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// However the launcher ends, it gives back a frame that the tool still holds in its work mode
+// (as a job that ended without giving it back leaves it), and sends nothing to a frame already
+// given back. Closed before it handles the monitor's first report: no job window takes part.
+TEST(LauncherClose, GivesBackAFrameTheToolStillHolds) {
+    for (const std::uint8_t lastMode : {kWorkModeTool, kWorkModeNormal}) {
+        SCOPED_TRACE(int(lastMode));
+        framesim::FrameModel frame;
+        InProcessBus::instance().attach(frame);
+        // Off the bus before the frame goes, also when an assertion ends the test early.
+        struct Detach {
+            ~Detach() {
+                CloseHidDevice();
+                deviceType = DeviceNone;
+                InProcessBus::instance().clear();
+            }
+        } detach;
+        LanguageTexts::Load(toolSettings);
+        {
+            SingleTool launcher;
+            launcher.show();
+            for (int wait = 0; wait < 1000 && deviceType != DeviceReady; ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ASSERT_EQ(deviceType, DeviceReady);
+            HidSetWorkMode(lastMode);
+            {
+                auto lock = InProcessBus::instance().lock();
+                frame.clearTraffic();
+            }
+            EXPECT_TRUE(launcher.close());
+        }
+        std::vector<int> sent;
+        for (const framesim::TrafficRecord& record : frame.traffic()) {
+            if (record.direction == framesim::TrafficRecord::Direction::ToFrame) {
+                sent.push_back(record.bytes[1] << 8 | record.bytes[2]);
+            }
+        }
+        EXPECT_EQ(sent, lastMode == kWorkModeTool ? std::vector<int>{0x0511} : std::vector<int>{});
+        EXPECT_EQ(frame.workMode(), kWorkModeNormal);
+    }
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "FirmwareFile.h"
@@ -92,7 +93,8 @@ protected:
 };
 
 // The update-only frame is taken up without being asked; the areas are erased before the first
-// piece, the parts go in whole, are read back, and only then come the header words.
+// piece, the parts go in whole, are read back, and only then come the header words, the
+// identity word last.
 TEST_F(UpdatePasses, ImageGoesInAndTheHeaderWordsComeLast) {
     updateExpectsLoss = 1;
     worker.requestTransfer(imagePath());
@@ -109,7 +111,7 @@ TEST_F(UpdatePasses, ImageGoesInAndTheHeaderWordsComeLast) {
                                          {11, 0},     {11, 0x20},  {11, 0x40}};
     const std::vector<Request> readBack = {{10, 0x4000}, {10, 0x4000 + 61}, {10, 0}, {10, 61}};
     const std::vector<Request> headerWords = {
-        {11, 0x11000}, {11, 0x13000}, {11, 0x13004}, {10, 0x11000}, {10, 0x13000}};
+        {11, 0x13000}, {11, 0x13004}, {10, 0x13000}, {11, 0x11000}, {10, 0x11000}};
     std::vector<Request> expected = erases;
     for (const auto* step : {&pieces, &readBack, &headerWords}) {
         expected.insert(expected.end(), step->begin(), step->end());
@@ -177,6 +179,30 @@ TEST_F(UpdatePasses, AStoppedTransferLeavesTheFrameReadyForAnotherTry) {
         expectImageInFrame();
         frame.flash().erase(0, 0x14000);
         frame.clearTraffic();
+        codes.clear();
+    }
+}
+
+// A frame that restarts before the identity word is in, at any of the header words, comes back
+// in its update state: it never runs the new version with its header words erased.
+TEST_F(UpdatePasses, ARestartAmongTheHeaderWordsKeepsTheUpdateState) {
+    // Commands 11 of the transfer: three pieces of the second part, then the header words.
+    constexpr int kFirstHeaderWrite = 4;
+    // Outlives the test body: the frame asks its clock up to the fixture's end.
+    const auto now = std::make_shared<framesim::FrameModel::Clock::time_point>(
+        framesim::FrameModel::Clock::now());
+    frame.setClock([now] { return *now; });
+    for (int write = kFirstHeaderWrite; write < kFirstHeaderWrite + 3; ++write) {
+        SCOPED_TRACE(write);
+        frame.armTrigger(11, write, [this] { frame.restart(); });
+        worker.requestTransfer(imagePath());
+        ASSERT_EQ(runTransfer(), UpdateThread::Failed);
+        EXPECT_TRUE(frame.inUpdateState());
+        EXPECT_EQ(frame.identityWord(), 0xFFFFFFFFu);
+
+        *now += std::chrono::seconds(1);  // back from the restart
+        ASSERT_EQ(OpenHidDevice(), 0);
+        ASSERT_EQ(deviceType, DeviceNeedsUpdate);
         codes.clear();
     }
 }

@@ -2,7 +2,7 @@
 # The real corvane binary on the offscreen platform against a framesim daemon: the firmware
 # update through "-update" from a ready and from an update-only frame and through the full
 # tool's Update button; images that are refused; a refused write and a frame unplugged in the
-# middle, each followed by a run that succeeds.
+# middle, each followed by a run that succeeds; a restart between the header words.
 # Arguments: framesim binary, stand-in library, corvane binary, make_firmware binary.
 set -euo pipefail
 source "$(dirname "$0")/../lib/framesim_env.sh"
@@ -70,7 +70,7 @@ run_corvane "$choose
 click Update" -update
 expect_report 11
 [ "$(grep -c 'shown: UpdateWin' <<<"$out")" = 1 ] || fail "windows: $out"
-[ "$(request_codes)" = "05 16 09 0c 08 0b 0a 0b 0a 16 " ] || fail "requests: $(request_codes)"
+[ "$(request_codes)" = "05 16 09 0c 08 0b 0a 0b 0a 0b 0a 16 " ] || fail "requests: $(request_codes)"
 wait_present
 expect_frame ready "$identity"
 run_corvane "$(printf '%s\n' 'expect FW Version: 2.5.300' 'key Escape')"
@@ -139,4 +139,22 @@ expect_report 11
 wait_present
 expect_frame ready "$identity"
 framesim_stop
+echo "== a restart between header words: the frame comes back in its update state"
+# Commands 11 of the transfer: 63 pieces of the second part, then the header words.
+for write in 65 66; do
+    rm -f "$flash"
+    framesim_start
+    framesim_ctl at 11 "$write" restart
+    start_corvane "$choose
+click Update
+accept-messages" -update
+    restarted() { frame_status | grep -qx "armed: none"; }
+    wait_until "the restart at command 11 number $write" restarted
+    wait_present
+    expect_frame update "0xffffffff (255.255.65535)"
+    corvane_kill
+    wait "$corvane_pid" 2>/dev/null || true
+    corvane_pid=
+    framesim_stop
+done
 echo "update end to end: ok"

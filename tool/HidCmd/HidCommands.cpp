@@ -1,6 +1,7 @@
 #include "HidCommands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -52,6 +53,9 @@ constexpr int kDroppedReplyLimit = 100;
 // paced 10 ms apart, so this is over a second of a frame that sends nothing useful.
 constexpr int kSkippedBulkReplyLimit = 1000;
 constexpr auto kPollStep = std::chrono::milliseconds(10);
+
+// Set by whichever thread selects the tool's mode, read by the one that ends the program.
+std::atomic<bool> frameInToolMode{false};
 
 bool NeedsFrame(std::uint8_t command) {
     return std::find(std::begin(kNeedFrame), std::end(kNeedFrame), command) != std::end(kNeedFrame);
@@ -203,7 +207,16 @@ HidResult HidWriteSensorRegister(int sensor, int address, const unsigned char* d
 HidResult HidSetWorkMode(std::uint8_t mode) {
     HidRequest request(CmdWorkMode);
     request.put8(2, mode);
-    return Run(request);
+    const HidResult result = Run(request);
+    // A request whose reply was lost may still have reached the frame.
+    if (result == HidOk || result == HidNoReply) {
+        frameInToolMode = mode == kWorkModeTool;
+    }
+    return result;
+}
+
+bool HidFrameInToolMode() {
+    return frameInToolMode;
 }
 
 HidResult HidWriteFirmwareFirstPart(std::uint32_t address, const unsigned char* data, int count) {
@@ -308,5 +321,9 @@ bool HidRestartFrame() {
     // The restart takes the handle with it, so no reply is the usual outcome; a request that
     // never reached the frame, or that the frame refused, is a restart that did not happen.
     const HidResult result = Run(request);
-    return result == HidOk || result == HidNoReply;
+    const bool restarted = result == HidOk || result == HidNoReply;
+    if (restarted) {
+        frameInToolMode = false;  // a frame starts in its own mode
+    }
+    return restarted;
 }

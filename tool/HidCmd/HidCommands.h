@@ -34,6 +34,9 @@ HidResult HidReadBulk(unsigned char* dest, int count, int offset, int sensor, in
 HidResult HidWriteSensorRegister(int sensor, int address, const unsigned char* data, int count);
 // 5: selects the frame's work mode (kWorkModeTool or kWorkModeNormal).
 HidResult HidSetWorkMode(std::uint8_t mode);
+// Whether the last command 5 that reached the frame since its last restart (command 22) took it
+// into the tool's mode: a program that ends then must give the frame back first.
+bool HidFrameInToolMode();
 // 8: writes count (at most 56) bytes of the first firmware part at address.
 HidResult HidWriteFirmwareFirstPart(std::uint32_t address, const unsigned char* data, int count);
 // 9: clears length bytes of the first firmware part area from address on.

@@ -142,6 +142,11 @@ void CaptureWindow::storeEndedSlot(int outcome, const QString& backupFile) {
     storeFailure_ = StoreTexts::Failure(StoreOutcome(outcome), backupFile);
 }
 
+void CaptureWindow::reject() {
+    ReturnSlot();
+    QDialog::reject();
+}
+
 void CaptureWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         ReturnSlot();

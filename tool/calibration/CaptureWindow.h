@@ -31,6 +31,9 @@ public slots:
     void ReturnSlot();
     // From the worker's store of the record: how it ended.
     void storeEndedSlot(int outcome, const QString& backupFile);
+    // A window manager's close (Alt+F4, the title bar's button) reaches the dialog here: it
+    // ends the run as Escape does, not only hides the window over a worker that samples on.
+    void reject() override;
 
 protected:
     struct Ending {

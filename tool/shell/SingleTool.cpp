@@ -263,14 +263,22 @@ void SingleTool::giveFrameBackAndFinish() {
 void SingleTool::finish(int warningText) {
     finishing_ = true;
     if (warningText < 0) {
-        close();
+        closeOrListen();
         return;
     }
     // The box is up before the launcher goes, so the program does not end under it.
     WarningBox box(warningText);
     box.show();
-    close();
+    closeOrListen();
     box.exec();
+}
+
+// A close refused for an update in progress leaves the launcher taking reports, the update's
+// end among them.
+void SingleTool::closeOrListen() {
+    if (!close()) {
+        finishing_ = false;
+    }
 }
 
 // Also when the program ends without the launcher being closed first.
@@ -282,9 +290,22 @@ void SingleTool::stopMonitor() {
     monitor_->stopAndWait();
 }
 
+void SingleTool::reject() {
+    close();
+}
+
 void SingleTool::closeEvent(QCloseEvent* event) {
-    // The monitor and the open job window's worker, before the handle goes.
+    // The frame is erased by then and takes nothing but the rest of the image.
+    if (updateWin_ != nullptr && updateWin_->refusesClose()) {
+        event->ignore();
+        return;
+    }
+    // The monitor and the open job window's worker, before the frame is given back and the
+    // handle goes.
     StoppableThread::StopAllBelow(this);
+    if (HidFrameInToolMode() && deviceType == DeviceReady) {
+        HidSetWorkMode(kWorkModeNormal);
+    }
     CloseHidDevice();
     event->accept();
 }

@@ -40,7 +40,12 @@ public slots:
     void UpgradeButSlot();
     void SystemSetButSlot();
 
+    // Escape on the banner closes it as a window manager's close does.
+    void reject() override;
+
 protected:
+    // Refused while a firmware update runs; otherwise stops every worker, gives the frame back
+    // if the launcher's job left it in the tool's mode, and closes the device.
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -50,6 +55,7 @@ private:
     void openUpdate();
     // Closes the launcher and, with a text number, shows that warning before the program ends.
     void finish(int warningText = -1);
+    void closeOrListen();
     void giveFrameBackAndFinish();
     void stopMonitor();
     void jobUnavailable();

@@ -226,6 +226,11 @@ void AdjustSignal::paintEvent(QPaintEvent*) {
 }
 
 void AdjustSignal::closeEvent(QCloseEvent* event) {
+    // The frame is erased by then and takes nothing but the rest of the image.
+    if (updateWin_ != nullptr && updateWin_->refusesClose()) {
+        event->ignore();
+        return;
+    }
     shutDown();
     event->accept();
 }
@@ -235,7 +240,6 @@ void AdjustSignal::MinButSlot() {
 }
 
 void AdjustSignal::ExitButSlot() {
-    shutDown();
     close();
 }
 

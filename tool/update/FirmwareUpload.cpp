@@ -12,8 +12,9 @@ namespace {
 // The sectors of the header words: the identity word, one the update only clears, and the
 // second part's length with the further word.
 constexpr std::uint32_t kHeaderSectors[] = {kIdentityWordAddress, 0x12000, 0x13000};
-constexpr std::uint32_t kSecondLengthAddress = 0x13000;
-constexpr std::uint32_t kExtraWordAddress = 0x13004;
+constexpr std::uint32_t kSecondLengthAddress = 0x13000;  // the further word follows it
+constexpr int kWordSize = 4;
+constexpr int kMostHeaderBytes = 8;
 // The most one read (command 10) brings back.
 constexpr int kReadBackPiece = 61;
 
@@ -25,9 +26,30 @@ bool Succeeded(HidResult result, const char* step, std::uint32_t address) {
 }
 
 void PutWord(unsigned char* bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kWordSize; ++i) {
         bytes[i] = static_cast<unsigned char>(value >> (8 * i));
     }
+}
+
+// Writes header words from address on, one command each, and reads them back; true when the
+// frame holds them as written.
+bool WriteWordsChecked(std::uint32_t address, const unsigned char* words, int count) {
+    for (int offset = 0; offset < count; offset += kWordSize) {
+        if (!Succeeded(HidWriteMemory(address + offset, words + offset, kWordSize),
+                       "header word write", address + offset)) {
+            return false;
+        }
+    }
+    unsigned char readBack[kMostHeaderBytes];
+    if (!Succeeded(HidReadMemory(address, readBack, count), "read-back", address)) {
+        return false;
+    }
+    if (std::memcmp(readBack, words, count) != 0) {
+        qDebug("update: the header words at 0x%05x read back differ from those written",
+               unsigned(address));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -102,34 +124,17 @@ bool FirmwareUpload::verifyPart(std::uint32_t address, int fileOffset, std::uint
     return true;
 }
 
+// The identity word goes last, once the other two words are in and read back: the frame runs
+// its firmware only with an identity word, so a restart before it brings the frame back in its
+// update state, never "ready" with the new version over header words still erased.
 bool FirmwareUpload::writeHeaderWords() const {
-    unsigned char identity[4];
     unsigned char lengthAndExtra[8];
-    PutWord(identity, image_.identityWord());
     PutWord(lengthAndExtra, image_.secondLength());
     PutWord(lengthAndExtra + 4, image_.extraWord());
-    if (!Succeeded(HidWriteMemory(kIdentityWordAddress, identity, 4), "identity word write",
-                   kIdentityWordAddress) ||
-        !Succeeded(HidWriteMemory(kSecondLengthAddress, lengthAndExtra, 4), "header word write",
-                   kSecondLengthAddress) ||
-        !Succeeded(HidWriteMemory(kExtraWordAddress, lengthAndExtra + 4, 4), "header word write",
-                   kExtraWordAddress)) {
-        return false;
-    }
-    unsigned char readIdentity[4];
-    unsigned char readRest[8];
-    if (!Succeeded(HidReadMemory(kIdentityWordAddress, readIdentity, 4), "read-back",
-                   kIdentityWordAddress) ||
-        !Succeeded(HidReadMemory(kSecondLengthAddress, readRest, 8), "read-back",
-                   kSecondLengthAddress)) {
-        return false;
-    }
-    const bool same = std::memcmp(readIdentity, identity, 4) == 0 &&
-                      std::memcmp(readRest, lengthAndExtra, 8) == 0;
-    if (!same) {
-        qDebug("update: the header words read back differ from those written");
-    }
-    return same;
+    unsigned char identity[4];
+    PutWord(identity, image_.identityWord());
+    return WriteWordsChecked(kSecondLengthAddress, lengthAndExtra, sizeof lengthAndExtra) &&
+           WriteWordsChecked(kIdentityWordAddress, identity, sizeof identity);
 }
 
 int FirmwareUpload::percent() const {

@@ -146,9 +146,19 @@ void UpdateWin::recvSubData(int code) {
     }
 }
 
+bool UpdateWin::refusesClose() {
+    // A window already closed holds nothing up.
+    if (!isVisible() || deviceType != DeviceNeedsUpdate || worker_->complete()) {
+        return false;
+    }
+    showText(Text::UpdateRunning);
+    raise();
+    activateWindow();
+    return true;
+}
+
 void UpdateWin::closeEvent(QCloseEvent* event) {
-    if (deviceType == DeviceNeedsUpdate && !worker_->complete()) {
-        showText(Text::UpdateRunning);
+    if (refusesClose()) {
         event->ignore();
         return;
     }

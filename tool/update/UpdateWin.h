@@ -20,6 +20,11 @@ public:
     explicit UpdateWin(QWidget* parent);
     ~UpdateWin() override;
 
+    // While the window is open and an update-only frame waits for the rest of its image, neither
+    // this window nor the one that opened it may close: then it says so, comes to the front and
+    // returns true.
+    bool refusesClose();
+
 signals:
     void sendData(int code);
 
