@@ -9,8 +9,10 @@
 
 namespace {
 
-// Identity word, the record read, erase, written and read back: what one store asks.
-constexpr int kPlannedRequests = 1 + kRecordPieceCount + 1 + kRecordPieceCount * 2;
+// What one checked write asks: erase, the pieces written and read back.
+constexpr int kWriteRequests = 1 + kRecordPieceCount * 2;
+// What a store asks: the identity word and the record read, then a checked write.
+constexpr int kStoreRequests = 1 + kRecordPieceCount + kWriteRequests;
 
 }  // namespace
 
@@ -30,7 +32,8 @@ std::optional<RecordBackup> RecordStore::OpenFrame() {
 void RecordStore::report(StoreStep step) {
     step_ = step;
     if (progress_) {
-        progress_(step, std::min(99, requestsDone_ * 100 / kPlannedRequests));
+        const int planned = step == StoreStep::PuttingBack ? kWriteRequests : kStoreRequests;
+        progress_(step, std::min(99, requestsDone_ * 100 / planned));
     }
 }
 
