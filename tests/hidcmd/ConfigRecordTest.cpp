@@ -8,17 +8,6 @@
 
 namespace {
 
-struct MemoryCommand {
-    int code;
-    std::uint32_t address;
-    std::uint32_t count;
-};
-
-MemoryCommand Decode(const framesim::Report& report) {
-    return {report[1], std::uint32_t(report[2] | report[3] << 8 | report[4] << 16),
-            std::uint32_t(report[5] | report[6] << 8 | report[7] << 16)};
-}
-
 class ConfigRecordTest : public FrameFixture {
 protected:
     ConfigRecord FlashRecord() const {
@@ -39,7 +28,7 @@ protected:
     static void ExpectPieces(const std::vector<framesim::Report>& reports, size_t first, int code) {
         ASSERT_GE(reports.size(), first + 61);
         for (size_t i = 0; i < 61; ++i) {
-            const MemoryCommand command = Decode(reports[first + i]);
+            const MemoryCommand command = DecodeMemoryCommand(reports[first + i]);
             EXPECT_EQ(command.code, code);
             EXPECT_EQ(command.address, 0x14000 + 32 * i);
             EXPECT_EQ(command.count, i < 60 ? 32u : 16u);
@@ -58,7 +47,7 @@ TEST_F(ConfigRecordTest, ReadsInSixtyOnePieces) {
 
     ASSERT_EQ(reportsTo().size(), 61u);
     ExpectPieces(reportsTo(), 0, 10);
-    EXPECT_EQ(Decode(reportsTo().back()).address, 0x14780u);
+    EXPECT_EQ(DecodeMemoryCommand(reportsTo().back()).address, 0x14780u);
     EXPECT_EQ(record, stored);
 }
 

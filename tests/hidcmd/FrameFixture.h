@@ -54,6 +54,18 @@ private:
     std::vector<std::string> lines_;
 };
 
+// A memory request (commands 10, 11, 12) as the frame received it.
+struct MemoryCommand {
+    int code;
+    std::uint32_t address;
+    std::uint32_t count;
+};
+
+inline MemoryCommand DecodeMemoryCommand(const framesim::Report& report) {
+    return {report[1], std::uint32_t(report[2] | report[3] << 8 | report[4] << 16),
+            std::uint32_t(report[5] | report[6] << 8 | report[7] << 16)};
+}
+
 // One simulated frame on the in-process bus, opened through the real transport.
 class FrameFixture : public ::testing::Test {
 protected:

@@ -22,17 +22,6 @@ constexpr size_t kFirstReadBack = kFirstWrite + 61;
 // Short pauses and budget, so a store that gives up does so quickly.
 constexpr StoreBudget kQuickBudget{400, 1, 20};
 
-struct MemoryCommand {
-    int code;
-    std::uint32_t address;
-    std::uint32_t count;
-};
-
-MemoryCommand Decode(const framesim::Report& report) {
-    return {report[1], std::uint32_t(report[2] | report[3] << 8 | report[4] << 16),
-            std::uint32_t(report[5] | report[6] << 8 | report[7] << 16)};
-}
-
 ConfigRecord Patterned(int seed) {
     ConfigRecord record;
     for (size_t i = 0; i < record.size(); ++i) {
@@ -89,16 +78,16 @@ TEST_F(RecordStoreTest, BacksUpThenErasesWritesTagLastAndReadsBack) {
     EXPECT_EQ(flashRecord(), newRecord);
     const auto sent = reportsTo();
     ASSERT_EQ(sent.size(), kFirstReadBack + 61);
-    EXPECT_EQ(Decode(sent[0]).address, kIdentityWordAddress);
-    const MemoryCommand erase = Decode(sent[kErase]);
+    EXPECT_EQ(DecodeMemoryCommand(sent[0]).address, kIdentityWordAddress);
+    const MemoryCommand erase = DecodeMemoryCommand(sent[kErase]);
     EXPECT_EQ(erase.code, 12);
     EXPECT_EQ(erase.address, 0x14000u);
     EXPECT_EQ(erase.count, 4096u);
     for (size_t i = 0; i < 61; ++i) {
-        EXPECT_EQ(Decode(sent[kFirstRead + i]).code, 10);
-        EXPECT_EQ(Decode(sent[kFirstReadBack + i]).address, 0x14000 + 32 * i);
+        EXPECT_EQ(DecodeMemoryCommand(sent[kFirstRead + i]).code, 10);
+        EXPECT_EQ(DecodeMemoryCommand(sent[kFirstReadBack + i]).address, 0x14000 + 32 * i);
         // Pieces 1 to 60 in address order, then piece 0 with the tag.
-        const MemoryCommand write = Decode(sent[kFirstWrite + i]);
+        const MemoryCommand write = DecodeMemoryCommand(sent[kFirstWrite + i]);
         EXPECT_EQ(write.code, 11);
         EXPECT_EQ(write.address, 0x14000 + 32 * ((i + 1) % 61));
     }
