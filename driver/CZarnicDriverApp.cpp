@@ -10,7 +10,9 @@
 #include "CMYDialogAbout.h"
 #include "CNotifyDlg.h"
 #include "CZarnicDriver_IO.h"
+#include "LanguageIdentity.h"
 #include "ShippedFiles.h"
+#include "ToolLanguages.h"
 #include "platform/AdjustLibrary.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
@@ -22,6 +24,8 @@
 namespace {
 
 const QString kSettingsSection = QStringLiteral("Language");
+// The tool's number of the language the driver last passed on; missing before the first.
+constexpr const char* kToolLanguagePassedKey = "ToolLanguagePassed";
 
 QString LanguageSection(int language) {
     return QStringLiteral("Language_%1").arg(language);
@@ -74,8 +78,10 @@ void CZarnicDriverApp::BindAndStartDeviceIo() {
 void CZarnicDriverApp::RestartDeviceIo() {
     driver_.reset();
     driver_ = std::make_unique<CZarnicDriver_IO>(
-        io_, CZarnicDriver_IO::Hooks{[this] { RebuildFunctionLists(); },
-                                     [this] { return PassLevelingLock(); }});
+        io_, CZarnicDriver_IO::Hooks{
+                 [this] { RebuildFunctionLists(); }, [this] { return PassLevelingLock(); },
+                 [this](int language) { return ToolLanguageOf(language); },
+                 [this](int toolLanguage) { NoteToolLanguagePassed(toolLanguage); }});
     driverType_ = driver_->GetDriverType();
     driver_->Start();
 }
@@ -106,8 +112,23 @@ void CZarnicDriverApp::EnterDataFolder() {
 
 void CZarnicDriverApp::CopyShippedLanguageFile() {
     const QString shipped = ShippedFiles::Locate(programFolder_, kProgramName, kLanguageFileName);
-    if (!QFile::exists(languageFile_) && QFile::exists(shipped)) {
-        QFile::copy(shipped, languageFile_);
+    if (!QFile::exists(languageFile_) && QFile::exists(shipped) &&
+        QFile::copy(shipped, languageFile_)) {
+        SelectDesktopLanguage();
+    }
+}
+
+void CZarnicDriverApp::SelectDesktopLanguage() {
+    const int count = std::clamp(ReadLanguageInt("LanguageCount", 0), 0, kMaxLanguages);
+    QStringList names;
+    for (int language = 0; language < count; ++language) {
+        names << platform_.ini.readString(languageFile_, kSettingsSection,
+                                          LanguageSection(language), {});
+    }
+    const int desktop = LanguageIdentity::IndexIn(names, LanguageIdentity::OfDesktop());
+    if (desktop >= 0) {
+        platform_.ini.write(languageFile_, kSettingsSection, QStringLiteral("LanguageSelect"),
+                            QString::number(desktop));
     }
 }
 
@@ -123,7 +144,7 @@ void CZarnicDriverApp::LoadLanguage(int selection) {
     settings_.languageCount = std::clamp(ReadLanguageInt("LanguageCount", 0), 0, kMaxLanguages);
     if (selection == -1) {
         settings_.languageSelect = ReadLanguageInt("LanguageSelect", 0);
-        StartToolWithLanguage(settings_.languageSelect);
+        PassLanguageToTool();
     } else {
         if (!platform_.ini.write(languageFile_, kSettingsSection, QStringLiteral("LanguageSelect"),
                                  QString::number(selection))) {
@@ -184,10 +205,30 @@ void CZarnicDriverApp::RebuildFunctionLists() {
     }
 }
 
-void CZarnicDriverApp::StartToolWithLanguage(int language) {
-    if (language >= 0 && language < static_cast<int>(std::size(kToolLanguageOptions))) {
-        platform_.programs.start(QString::fromLatin1(kToolProgram),
-                                 {QString::fromLatin1(kToolLanguageOptions[language])});
+int CZarnicDriverApp::ToolLanguageOf(int language) {
+    const QString name =
+        platform_.ini.readString(languageFile_, kSettingsSection, LanguageSection(language), {});
+    return ToolLanguages(platform_.folders.localDataFolder(), programFolder_)
+        .numberOf(name, language);
+}
+
+void CZarnicDriverApp::NoteToolLanguagePassed(int toolLanguage) {
+    if (toolLanguage == ReadLanguageInt(kToolLanguagePassedKey, -1)) {
+        return;
+    }
+    platform_.ini.write(languageFile_, kSettingsSection,
+                        QString::fromLatin1(kToolLanguagePassedKey), QString::number(toolLanguage));
+}
+
+void CZarnicDriverApp::PassLanguageToTool() {
+    const int toolLanguage = ToolLanguageOf(settings_.languageSelect);
+    if (toolLanguage < 0 || toolLanguage >= static_cast<int>(std::size(kToolLanguageOptions)) ||
+        toolLanguage == ReadLanguageInt(kToolLanguagePassedKey, -1)) {
+        return;
+    }
+    if (platform_.programs.start(QString::fromLatin1(kToolProgram),
+                                 {QString::fromLatin1(kToolLanguageOptions[toolLanguage])})) {
+        NoteToolLanguagePassed(toolLanguage);
     }
 }
 

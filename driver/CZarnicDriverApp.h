@@ -45,8 +45,15 @@ public:
     bool InitInstance();
     int ExitInstance();
     // selection -1: the start-up load, with the language stored in the file, which is also
-    // passed on to the setting tool. Any other value: switch to that language and store it.
+    // passed on to the setting tool when it is not the one last passed. Any other value: switch
+    // to that language and store it.
     void LoadLanguage(int selection);
+    // The setting tool's number for the driver's language (its option is "-a" for 0 ...); -1
+    // when the tool lacks that language.
+    int ToolLanguageOf(int language);
+    // Keeps the tool language last passed on, so that a later start leaves the user's own choice
+    // in the tool alone unless the driver's language has changed since.
+    void NoteToolLanguagePassed(int toolLanguage);
     // Rebuilds the calibration, signal and settings items for the device driver in use.
     void RebuildFunctionLists();
 
@@ -81,7 +88,10 @@ private:
     void EnterDataFolder();
     // The first start takes the language file shipped beside the program.
     void CopyShippedLanguageFile();
-    void StartToolWithLanguage(int language);
+    // A language file new to the data folder starts in the desktop's language when it has it.
+    void SelectDesktopLanguage();
+    // At start-up: passes the driver's language to the tool unless it was the last one passed.
+    void PassLanguageToTool();
     void LoadLanguageSection(const QString& section);
     // True when another driver runs; the user is told so.
     bool RefuseSecondInstance();

@@ -23,6 +23,8 @@ constexpr ToolOption kToolOptions[] = {
 };
 
 constexpr int kInfraredCommand = 20163;
+// The first language command: its option "-a" is the tool's language 0.
+constexpr int kFirstLanguageCommand = 20165;
 
 }  // namespace
 
@@ -51,7 +53,14 @@ void CZarnicDriver_IO::OnCalibrationCommand(int command) {
 }
 
 void CZarnicDriver_IO::OnLanguageCommand(int command) {
-    CloseAndStartTool(command);
+    // The tool numbers its languages in its own order: the option is the tool's number for the
+    // chosen language, which it may lack (then the frame is closed and nothing started).
+    const int language = command - kFirstLanguageCommand;
+    const int toolLanguage = hooks_.toolLanguage ? hooks_.toolLanguage(language) : language;
+    if (CloseAndStartTool(toolLanguage >= 0 ? kFirstLanguageCommand + toolLanguage : 0) &&
+        hooks_.toolLanguagePassed) {
+        hooks_.toolLanguagePassed(toolLanguage);
+    }
 }
 
 void CZarnicDriver_IO::OnInfraredCommand() {
@@ -91,7 +100,7 @@ void CZarnicDriver_IO::OnTrayIconSwitched() {
     threads_->forgetShownPresence();
 }
 
-void CZarnicDriver_IO::CloseAndStartTool(int command) {
+bool CZarnicDriver_IO::CloseAndStartTool(int command) {
     for (const ToolOption& tool : kToolOptions) {
         if (tool.command == command) {
             // Held before the close, so the device thread cannot open the frame again before
@@ -101,10 +110,10 @@ void CZarnicDriver_IO::CloseAndStartTool(int command) {
             holdAtLeastUntil_ = std::chrono::steady_clock::now() + kToolStartHold;
             platform_.tools.expectStart();
             platform_.touch.close();
-            platform_.programs.start(QString::fromLatin1(kToolProgram),
-                                     {QString::fromLatin1(tool.option)});
-            return;
+            return platform_.programs.start(QString::fromLatin1(kToolProgram),
+                                            {QString::fromLatin1(tool.option)});
         }
     }
     platform_.touch.close();
+    return false;
 }

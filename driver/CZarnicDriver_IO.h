@@ -25,6 +25,10 @@ public:
         std::function<void()> rebuildLists;
         // The leveling lock: true once the right password was given.
         std::function<bool()> passLevelingLock;
+        // The setting tool's number for the driver's language k; -1 when the tool lacks it.
+        std::function<int(int)> toolLanguage;
+        // Told the tool's number of a language once it has been passed on.
+        std::function<void(int)> toolLanguagePassed;
     };
 
     CZarnicDriver_IO(DeviceIoPlatform platform, Hooks hooks);
@@ -46,8 +50,8 @@ public:
 
 private:
     // Holds the threads, closes the frame, then starts the tool with the option of the command
-    // in the table (none for a command it lacks).
-    void CloseAndStartTool(int command);
+    // in the table (none for a command it lacks). True when the tool was started.
+    bool CloseAndStartTool(int command);
 
     DeviceIoPlatform platform_;
     Hooks hooks_;

@@ -42,7 +42,7 @@ protected:
                                                  std::function<bool()> lock = nullptr) {
         auto driver = std::make_unique<CZarnicDriver_IO>(
             DeviceIoPlatform{touch_, library_, keys_, stopEvent, programs_, bus_, tools_},
-            CZarnicDriver_IO::Hooks{[this] { ++rebuilds_; }, std::move(lock)});
+            CZarnicDriver_IO::Hooks{[this] { ++rebuilds_; }, std::move(lock), {}, {}});
         // Queued to the test's thread, as the tray window takes it: the device thread emits.
         QObject::connect(
             driver.get(), &CZarnicDriver::devicePresenceChanged, &receiver_,
@@ -184,10 +184,13 @@ TEST_F(DeviceIoTest, ToolStartsCloseTheFrameHoldTheThreadsAndPassTheOption) {
         FakeStopEvent stopEvent;
         int locks = 0;
         CZarnicDriver_IO driver({touch, library_, keys_, stopEvent, programs, bus_, tools},
-                                {nullptr, [&] {
+                                {nullptr,
+                                 [&] {
                                      ++locks;
                                      return c.lockPassed;
-                                 }});
+                                 },
+                                 {},
+                                 {}});
         c.command(driver);
         EXPECT_EQ(programs.started, c.started);
         EXPECT_EQ(touch.calls(), c.closed ? QStringList{"close"} : QStringList{});

@@ -241,6 +241,7 @@ TEST_F(LanguageFileTest, AFailedSwitchKeepsTheLanguageAndSaysSo) {
     ini.set(file, "Language_0", "szTip", "Tip zero");
     CZarnicDriverApp app({ini, folders_, instance_, dialogs_, images_, programs_}, io_);
     app.LoadLanguage(-1);
+    ini.writes.clear();
     ini.failWrites = true;
     app.LoadLanguage(0);
     EXPECT_EQ(ini.writes, QStringList{file + " [Language] LanguageSelect=0"});

@@ -29,6 +29,9 @@ fail() {
 
 session_start
 export QT_QPA_PLATFORM=offscreen ZARNICDRIVER_UI_REPORT=1
+# An English desktop: the first start's choice of language does not follow the caller's.
+unset LC_ALL LC_MESSAGES
+export LANG=en_US.UTF-8
 export LSAN_OPTIONS=suppressions=$source_dir/tests/lsan.supp
 export TSAN_OPTIONS=suppressions=$source_dir/tests/tsan.supp
 # Full allocation stacks under AddressSanitizer: the suppressions name frames inside Qt.
@@ -58,37 +61,50 @@ driver=$program/zarnicdriver
 
 corvane_data=$XDG_DATA_HOME/Corvane
 mkdir -p "$corvane_data"
-printf '\x00\x42\x03\x04\x05\x06\x07\x08\x09\x0a' >"$corvane_data/Corvane.bat"
+# The tool's Chinese (its language 1) chosen before; the driver's language 1 is English, the
+# tool's language 0.
+printf '\x01\x42\x03\x04\x05\x06\x07\x08\x09\x0a' >"$corvane_data/Corvane.bat"
 language_byte_is() { [ "$(od -An -tx1 -N1 "$corvane_data/Corvane.bat" | tr -d ' ')" = "$1" ]; }
+driver_file=$XDG_DATA_HOME/Lodrin/ZarnicDriver_language.ini
 
-echo "== first start: marks itself and passes language 1 to the setting tool beside it"
+echo "== first start: marks itself and passes its English to the setting tool beside it"
 "$driver" >"$work/first.out" 2>"$work/first.err" &
 first=$!
 running+=("$first")
 wait_for owner_is "$first"
-wait_for language_byte_is 01
-[ "$(od -An -tx1 "$corvane_data/Corvane.bat" | tr -d ' \n')" = "0142030405060708090a" ] ||
+wait_for language_byte_is 00
+[ "$(od -An -tx1 "$corvane_data/Corvane.bat" | tr -d ' \n')" = "0042030405060708090a" ] ||
     fail "Corvane.bat: $(od -An -tx1 "$corvane_data/Corvane.bat")"
 [ ! -e "$work/decoy-ran" ] || fail "the corvane on PATH was started, not the one beside the driver"
 [ ! -e "$work/injected" ] || fail "a shell read the program folder's name"
-cmp -s "$program/ZarnicDriver_language.ini" "$XDG_DATA_HOME/Lodrin/ZarnicDriver_language.ini" ||
+wait_for grep -qx 'ToolLanguagePassed=0' "$driver_file"
+grep -v '^ToolLanguagePassed=' "$driver_file" | cmp -s "$program/ZarnicDriver_language.ini" - ||
     fail "the shipped language file was not copied into the data folder"
 [ ! -s "$work/first.out" ] || fail "first start showed: $(cat "$work/first.out")"
 
-echo "== second start: the notice, then it ends; the first keeps running"
+echo "== second start: the notice, then it ends; the first keeps running; the tool's own choice stays"
+printf '\x01' | dd of="$corvane_data/Corvane.bat" bs=1 conv=notrunc status=none
 out=$(timeout 60 "$driver" 2>"$work/second.err") || fail "second start: exit $? $(tail -3 "$work/second.err")"
 [ "$out" = 'dialog: CMYDialogAbout "Whiteboard driver" The whiteboard driver is running!' ] ||
     fail "second start showed: $out"
 kill -0 "$first" || fail "the first driver ended"
 owner_is "$first" || fail "the first driver lost its mark"
+sleep 1
+language_byte_is 01 || fail "a second start reset the language chosen in the tool"
 
-echo "== a driver killed with SIGKILL does not block the next start"
+# The driver's language changed since (to Chinese, as its tray would have stored it): the next
+# start passes it on, as the tool's Chinese.
+printf '\x00' | dd of="$corvane_data/Corvane.bat" bs=1 conv=notrunc status=none
+sed -i 's/^LanguageSelect=1$/LanguageSelect=0/' "$driver_file"
+
+echo "== a driver killed with SIGKILL does not block the next start, which passes its new language"
 kill -9 "$first"
 wait "$first" 2>/dev/null || true
 "$driver" >"$work/third.out" 2>"$work/third.err" &
 third=$!
 running+=("$third")
 wait_for owner_is "$third"
+wait_for language_byte_is 01
 [ ! -s "$work/third.out" ] || fail "third start showed: $(cat "$work/third.out")"
 
 echo "== SIGTERM ends the driver cleanly and gives its mark back"
@@ -103,7 +119,7 @@ exec 9>"$XDG_RUNTIME_DIR/zarnicdriver.lock"
 flock -n 9 || fail "could not take the lock"
 out=$(timeout 60 "$driver" 2>"$work/fourth.err") || fail "fourth start: exit $?"
 exec 9>&-
-[ "$out" = 'message: "Whiteboard driver" The whiteboard driver is running!' ] ||
+[ "$out" = 'message: "白板驱动" 白板驱动正在运行！' ] ||
     fail "fourth start showed: $out"
 name_free || fail "a refused start marked itself"
 echo "zarnicdriver end to end: ok"

@@ -1,9 +1,11 @@
 #include "GetLanguage.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
+#include "LanguageIdentity.h"
 #include "LanguageTexts.h"
 #include "ToolSettings.h"
 #include "UserSettingsFile.h"
@@ -19,11 +21,19 @@ constexpr const char* kOptions[] = {
 bool optionFound = false;
 bool languageFound = false;
 
+// Before any language was chosen (no settings file) the tool speaks the desktop's language when
+// the language file has it, else language 0.
+int DesktopLanguage() {
+    return std::max(
+        LanguageIdentity::IndexIn(LanguageTexts::LanguageNames(), LanguageIdentity::OfDesktop()),
+        0);
+}
+
 // Takes the stored language; an index beyond the languages present falls back to 0 and is
 // written back so the file no longer names it.
 void UseStoredLanguage(int languageCount) {
     const bool opened = UserSettingsFile::Read();
-    toolSettings.m_languageNum = opened ? UserSettingsFile::block()[0] : 0;
+    toolSettings.m_languageNum = opened ? UserSettingsFile::block()[0] : DesktopLanguage();
     if (toolSettings.m_languageNum >= languageCount) {
         toolSettings.m_languageNum = 0;
         UserSettingsFile::block()[0] = 0;

@@ -69,3 +69,19 @@ QString LanguageFile::value(const QString& group, const QString& key,
                             const QString& fallback) const {
     return values_.value(group + '/' + key, fallback);
 }
+
+QString LanguageFile::GroupName(int language) {
+    return QStringLiteral("LanguageType_%1").arg(language);
+}
+
+QStringList LanguageFile::languageNames() const {
+    QStringList names;
+    for (int language = 0; language < kMaxLanguages; ++language) {
+        const QString name = value(GroupName(language), "name", QStringLiteral("NULL"));
+        if (name == QLatin1String("NULL")) {
+            break;
+        }
+        names.append(name);
+    }
+    return names;
+}

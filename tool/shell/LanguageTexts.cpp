@@ -80,8 +80,11 @@ const char* const kDefaults[kTextCount] = {
     "Checking the stored settings... %1%",
     "Putting the previous settings back... %1%",
     "The settings could not be stored in the frame. The frame keeps its previous settings.",
-    "The settings could not be stored in the frame, and its previous settings could not be put back. A copy of them is saved in %1: connect the frame and start the tool again to restore it.",
-    "The settings could not be stored in the frame, and its previous settings could not be put back. Please run the job again with the frame connected.",
+    "The settings could not be stored in the frame, and its previous settings could not be put "
+    "back. A copy of them is saved in %1: connect the frame and start the tool again to restore "
+    "it.",
+    "The settings could not be stored in the frame, and its previous settings could not be put "
+    "back. Please run the job again with the frame connected.",
     "The frame's settings were not stored completely. Restore the settings saved on %1?",
     "The frame's settings were restored.",
     "The settings were saved in the frame.",
@@ -126,7 +129,7 @@ int DesktopWidth() {
 }  // namespace
 
 QString GroupName(int language) {
-    return QString("LanguageType_%1").arg(language);
+    return LanguageFile::GroupName(language);
 }
 
 const char* DefaultText(int number) {
@@ -163,16 +166,7 @@ int ScreenHeight() {
 }
 
 QStringList LanguageNames() {
-    const LanguageFile file = OpenLanguageFile();
-    QStringList names;
-    for (int language = 0; language < kMaxLanguages; ++language) {
-        const QString name = file.value(GroupName(language), "name", QStringLiteral("NULL"));
-        if (name == QLatin1String("NULL")) {
-            break;
-        }
-        names.append(name);
-    }
-    return names;
+    return OpenLanguageFile().languageNames();
 }
 
 int CountLanguages() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "LanguageFile.h"
 #include "ToolSettings.h"
 
 // The language file, the 78 texts with their English defaults, and the font that follows the
@@ -9,7 +10,7 @@
 namespace LanguageTexts {
 
 constexpr int kTextCount = 78;
-constexpr int kMaxLanguages = 10;
+constexpr int kMaxLanguages = LanguageFile::kMaxLanguages;
 constexpr const char* kFileName = "language.lang";
 constexpr const char* kFontFamily = "Microsoft JhengHei";
 
