@@ -24,9 +24,13 @@ ToolLanguages::ToolLanguages(const QString& localDataFolder, const QString& driv
 }
 
 int ToolLanguages::numberOf(const QString& name, int position) const {
-    if (file_.isEmpty()) {
-        return position;
+    const QString identity = LanguageIdentity::OfName(name);
+    if (!file_.isEmpty()) {
+        return LanguageIdentity::IndexIn(LanguageFile(file_).languageNames(), identity);
     }
-    return LanguageIdentity::IndexIn(LanguageFile(file_).languageNames(),
-                                     LanguageIdentity::OfName(name));
+    // Without a file the tool's own order stands (English first, as its built-in texts are); a
+    // language the tool does not ship keeps the driver's position.
+    const int shipped =
+        LanguageIdentity::IndexIn({QStringLiteral("English"), QStringLiteral("Chinese")}, identity);
+    return shipped >= 0 ? shipped : position;
 }

@@ -16,9 +16,10 @@ public:
 
     ToolLanguages(const QString& localDataFolder, const QString& driverFolder);
 
-    // The tool's number for the driver's language of this display name; -1 when the tool lacks
-    // that language. Without a tool language file the tool has only its built-in texts, and the
-    // driver's own position is given, as a number the tool takes as it stands.
+    // The tool's number for the driver's language of this display name (at this position in
+    // the driver's list); -1 when the tool's file lacks that language. Without a tool language
+    // file: the number in the tool's own order (English, then Chinese), or for another language
+    // the driver's position, as a number the tool takes as it stands.
     int numberOf(const QString& name, int position) const;
 
 private:

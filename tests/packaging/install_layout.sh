@@ -84,7 +84,10 @@ echo "== the installed driver: language file, banner pictures, libzarnic.so, the
 "$bin/zarnicdriver" >"$work/driver.out" 2>"$work/driver.err" &
 driver_pid=$!
 copied() { cmp -s "$1" "$2"; }
-wait_for copied "$share/zarnicdriver/ZarnicDriver_language.ini" \
+# The driver's copy takes the desktop's language and the language it passed to the tool.
+without_choices() { grep -v '^LanguageSelect=\|^ToolLanguagePassed=' "$1"; }
+copied_with_choices() { [ -e "$2" ] && cmp -s <(without_choices "$1") <(without_choices "$2"); }
+wait_for copied_with_choices "$share/zarnicdriver/ZarnicDriver_language.ini" \
     "$XDG_DATA_HOME/Lodrin/ZarnicDriver_language.ini"
 # libzarnic.so publishes the frame's state once the device thread has looked for the frame.
 state() { [ "$(cat "$XDG_RUNTIME_DIR/zarnic-device-state" 2>/dev/null)" = "$1" ]; }
