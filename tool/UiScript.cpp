@@ -285,9 +285,12 @@ bool UiScript::perform(const QString& step) {
         return true;
     }
     if (verb == "expect") {
+        const QStringList texts = argument.split(QStringLiteral(" || "));
         for (QWidget* widget : VisibleWidgets()) {
-            if (ShownText(widget).contains(argument)) {
-                return true;
+            for (const QString& text : texts) {
+                if (ShownText(widget).contains(text)) {
+                    return true;
+                }
             }
         }
         return false;

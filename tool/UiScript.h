@@ -21,7 +21,8 @@ class QWidget;
 //   wait-file <path>         until the file exists, without a time limit (a test's go-ahead at
 //                            the state it needs)
 //   grab <window class> <file.png>
-//   expect <text>            a visible label, button or text box shows the text
+//   expect <text>            a visible label, button or text box shows the text ("A || B":
+//                            either of them, for a job whose outcome a fault's timing decides)
 //   choose-file <path>       an open file dialog takes the path and is accepted
 //   set <object name> <n>    a number box takes the value n, a combo box picks item n
 //   expect-value <object name> <n>   a number box shows the value n

@@ -27,7 +27,7 @@ matrix() {
 # bulk read, the store's erase, first, middle and last write, the read-back.
 signal       unplug      0:1    failed    short
 signal       unplug      11:30  backup    short
-signal       replug      11:30  unstored  full
+signal       replug      11:30  settled   full
 signal       wrong-echo  0:1    ok        short
 signal       wrong-echo  11:30  ok        short
 signal       refuse      0:1    failed    short
@@ -39,7 +39,7 @@ signal       fail-read   11:30  ok        short
 signal       fail-write  18:1   failed    short
 signal       fail-write  11:61  ok        full
 signal       latency     0:1    failed    short
-signal       latency     11:30  unstored  full
+signal       latency     11:30  settled   full
 # System settings (-sysset): the settings read, the erase, the write, the work mode after it.
 sysset       unplug      10:1   lost      short
 sysset       unplug      11:1   sysfailed short
@@ -89,7 +89,7 @@ boundary     latency     11:30  ok        short
 calibration  unplug      13:1   gone      short
 calibration  unplug      14:400 gone      full
 calibration  unplug      11:30  backup    short
-calibration  replug      11:30  unstored  full
+calibration  replug      11:30  settled   full
 calibration  wrong-echo  14:400 ok        short
 calibration  wrong-echo  11:30  ok        full
 calibration  refuse      10:1   ok        short
@@ -104,7 +104,7 @@ calibration  latency     11:30  ok        short
 # capture reset, a sample, the record read for the store, the erase, middle write, read-back.
 key          unplug      14:200 gone      short
 key          unplug      11:30  backup    short
-key          replug      11:30  unstored  full
+key          replug      11:30  settled   full
 key          wrong-echo  14:200 ok        short
 key          wrong-echo  11:30  ok        full
 key          refuse      10:1   norecord  short
@@ -113,7 +113,7 @@ key          refuse      11:30  ok        full
 key          fail-read   10:90  ok        short
 key          fail-write  12:1   ok        short
 key          latency     14:200 ok        short
-key          latency     11:30  unstored  full
+key          latency     11:30  settled   full
 # The key test after the keys are stored (command 21 asks for the key touched): its first and a
 # later request.
 keytest      unplug      21:1   gone      short
@@ -181,14 +181,14 @@ signal       fail-read   12:1   ok        full
 signal       fail-write  12:1   ok        full
 signal       latency     12:1   ok        full
 signal       unplug      11:1   backup    full
-signal       replug      11:1   unstored  full
+signal       replug      11:1   settled   full
 signal       wrong-echo  11:1   ok        full
 signal       refuse      11:1   ok        full
 signal       fail-read   11:1   ok        full
 signal       fail-write  11:1   ok        full
 signal       latency     11:1   ok        full
 signal       unplug      11:61  backup    full
-signal       replug      11:61  unstored  full
+signal       replug      11:61  settled   full
 signal       wrong-echo  11:61  ok        full
 signal       refuse      11:61  ok        full
 signal       refuse-all  11:61  backup    full

@@ -90,7 +90,8 @@ mac_settings="46 49 43 41 05 00 01 00 04 00 0a 00 00 00 f0 00 00 00 06 00 00 00 
 # Whether the job told the user it succeeded.
 succeeded() {
     case $job in
-    signal) [ "$expected" = ok ] ;;  # the script waited for the success text
+    # The script waited for the success text, or for either text, and a failed store adds a box.
+    signal) [ "$expected" = ok ] || { [ "$expected" = settled ] && ! grep -q '^message: ' <<<"$out"; } ;;
     update) grep -qx "singletool 11" "$work/stderr" ;;
     boundary | calibration) ! grep -qx "singletool 15" "$work/stderr" && ! grep -q '^message: ' <<<"$out" ;;
     key) grep -qx "sent: 12" <<<"$out" ;;
@@ -157,6 +158,7 @@ fi
 case $expected in
 ok) window_text="expect $success" ;;
 lost) window_text="" ;;
+settled) window_text="expect $success || $failure" ;;
 *) window_text="expect $failure" ;;
 esac
 case $job in

@@ -146,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoreFault{"ten refusals from the fifth write", kFirstWrite + 4, 10, StoreOutcome::Stored},
         StoreFault{"a read-back piece refused", kFirstReadBack + 30, 2, StoreOutcome::Stored},
         StoreFault{"the record never read", kFirstRead, 100000, StoreOutcome::OldRecordKept},
+        StoreFault{"every erase refused", kErase, 100000, StoreOutcome::OldRecordKept},
         StoreFault{"every request from the fifth write", kFirstWrite + 4, 100000,
                    StoreOutcome::RecordLost}),
     [](const auto& info) {

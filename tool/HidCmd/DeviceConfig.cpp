@@ -31,9 +31,9 @@ bool ReadRecordPiece(ConfigRecord& buffer, int piece) {
                          buffer.data() + PieceOffset(piece), PieceLength(piece)) == HidOk;
 }
 
-bool WriteRecordPiece(const ConfigRecord& buffer, int piece) {
+HidResult WriteRecordPiece(const ConfigRecord& buffer, int piece) {
     return HidWriteMemory(kConfigRecordAddress + PieceOffset(piece),
-                          buffer.data() + PieceOffset(piece), PieceLength(piece)) == HidOk;
+                          buffer.data() + PieceOffset(piece), PieceLength(piece));
 }
 
 bool ReadConfigRecord(ConfigRecord& buffer) {
@@ -47,8 +47,8 @@ bool ReadConfigRecord(ConfigRecord& buffer) {
     return whole;
 }
 
-bool EraseConfigRecord() {
-    return HidEraseMemory(kConfigRecordAddress, kFlashEraseUnit) == HidOk;
+HidResult EraseConfigRecord() {
+    return HidEraseMemory(kConfigRecordAddress, kFlashEraseUnit);
 }
 
 const std::array<int, kRecordPieceCount>& RecordPiecesTagLast() {

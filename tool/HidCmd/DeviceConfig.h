@@ -34,12 +34,12 @@ void ClearConfigRecord();
 // goes on; true only when every piece was read, so that nothing is ever stored from a record
 // that was not read whole.
 bool ReadConfigRecord(ConfigRecord& buffer = configRecord);
-// One piece of the record (0 to 60): read into the buffer at its offset, or written from it.
-// True when the frame did it.
+// One piece of the record (0 to 60): read into the buffer at its offset (true when the frame
+// did it), or written from it.
 bool ReadRecordPiece(ConfigRecord& buffer, int piece);
-bool WriteRecordPiece(const ConfigRecord& buffer, int piece);
-// Erases the record's 4096-byte erase unit. True when the frame did it.
-bool EraseConfigRecord();
+HidResult WriteRecordPiece(const ConfigRecord& buffer, int piece);
+// Erases the record's 4096-byte erase unit.
+HidResult EraseConfigRecord();
 // The order in which a store writes the pieces: the piece with the tag last, so that a write
 // cut short never leaves a record that passes for valid.
 const std::array<int, kRecordPieceCount>& RecordPiecesTagLast();

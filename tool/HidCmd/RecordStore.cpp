@@ -61,11 +61,15 @@ bool RecordStore::readWhole(ConfigRecord& record, RetryBudget& attempts) {
 bool RecordStore::writeChecked(const ConfigRecord& record, RetryBudget& attempts) {
     for (;;) {
         report(step_ == StoreStep::PuttingBack ? step_ : StoreStep::Writing);
-        if (!persist(attempts, [] { return EraseConfigRecord(); })) {
+        const auto changing = [this](HidResult result) {
+            frameTouched_ = frameTouched_ || result == HidOk || result == HidNoReply;
+            return result == HidOk;
+        };
+        if (!persist(attempts, [&] { return changing(EraseConfigRecord()); })) {
             return false;
         }
         for (int piece : RecordPiecesTagLast()) {
-            if (!persist(attempts, [&] { return WriteRecordPiece(record, piece); })) {
+            if (!persist(attempts, [&] { return changing(WriteRecordPiece(record, piece)); })) {
                 return false;
             }
         }
@@ -103,6 +107,7 @@ QString RecordStore::backUp(RecordBackup frame) {
 
 StoreResult RecordStore::store(const ConfigRecord& record) {
     requestsDone_ = 0;
+    frameTouched_ = false;
     report(StoreStep::ReadingRecord);
     RetryBudget attempts(budget_);
     std::optional<RecordBackup> frame;
@@ -122,6 +127,10 @@ StoreResult RecordStore::store(const ConfigRecord& record) {
             progress_(StoreStep::Checking, 100);
         }
         return {StoreOutcome::Stored, backup};
+    }
+    if (!frameTouched_) {
+        qDebug("the frame refused every erase; its record is as it was");
+        return {StoreOutcome::OldRecordKept, backup};
     }
     qDebug("the new record could not be stored; the previous one is put back");
     requestsDone_ = 0;

@@ -64,6 +64,9 @@ private:
     RecordBackups backups_;
     StoreBudget budget_;
     StoreProgress progress_;
+    // Whether an erase or write may have reached the frame's memory: one it did, or one whose
+    // answer was lost. A refused or unsent request changed nothing.
+    bool frameTouched_ = false;
     StoreStep step_ = StoreStep::ReadingRecord;
     int requestsDone_ = 0;
 };
