@@ -195,7 +195,7 @@ signal       refuse-all  11:61  backup    full
 signal       fail-read   11:61  ok        full
 signal       latency     11:61  ok        full
 signal       unplug      10:63  kept      full
-signal       replug      10:63  kept      full
+signal       replug      10:63  settled   full
 signal       wrong-echo  10:63  ok        full
 signal       refuse      10:63  ok        full
 signal       refuse-all  10:63  kept      full
@@ -203,7 +203,7 @@ signal       fail-read   10:63  ok        full
 signal       fail-write  10:63  ok        full
 signal       latency     10:63  ok        full
 signal       unplug      10:123 kept      full
-signal       replug      10:123 kept      full
+signal       replug      10:123 settled   full
 signal       wrong-echo  10:123 ok        full
 signal       refuse      10:123 ok        full
 signal       refuse-all  10:123 kept      full
