@@ -14,6 +14,18 @@ constexpr int kWriteRequests = 1 + kRecordPieceCount * 2;
 // What a store asks: the identity word and the record read, then a checked write.
 constexpr int kStoreRequests = 1 + kRecordPieceCount + kWriteRequests;
 
+// Reads every piece, each tried again within the budget; afterPiece runs once a piece is in.
+bool ReadPiecesRetrying(ConfigRecord& record, RetryBudget& attempts,
+                        const std::function<void()>& afterPiece) {
+    for (int piece = 0; piece < kRecordPieceCount; ++piece) {
+        if (!attempts.persist([&] { return ReadRecordPiece(record, piece); })) {
+            return false;
+        }
+        afterPiece();
+    }
+    return true;
+}
+
 }  // namespace
 
 RecordStore::RecordStore(QString backupFolder, StoreBudget budget)
@@ -41,21 +53,20 @@ bool RecordStore::persist(RetryBudget& attempts, const std::function<bool()>& re
     if (!attempts.persist(request)) {
         return false;
     }
+    requestDone();
+    return true;
+}
+
+void RecordStore::requestDone() {
     ++requestsDone_;
     // A step is reported again every few requests, so a bar moves without flooding the window.
     if (requestsDone_ % 8 == 0) {
         report(step_);
     }
-    return true;
 }
 
 bool RecordStore::readWhole(ConfigRecord& record, RetryBudget& attempts) {
-    for (int piece = 0; piece < kRecordPieceCount; ++piece) {
-        if (!persist(attempts, [&] { return ReadRecordPiece(record, piece); })) {
-            return false;
-        }
-    }
-    return true;
+    return ReadPiecesRetrying(record, attempts, [this] { requestDone(); });
 }
 
 bool RecordStore::writeChecked(const ConfigRecord& record, RetryBudget& attempts) {
@@ -145,10 +156,7 @@ StoreResult RecordStore::store(const ConfigRecord& record) {
 
 bool ReadConfigRecordRetrying(ConfigRecord& buffer, const StoreBudget& budget) {
     RetryBudget attempts(budget);
-    bool whole = true;
-    for (int piece = 0; piece < kRecordPieceCount && whole; ++piece) {
-        whole = attempts.persist([&] { return ReadRecordPiece(buffer, piece); });
-    }
+    const bool whole = ReadPiecesRetrying(buffer, attempts, [] {});
     if (&buffer == &configRecord) {
         configRecordWhole = whole;
     }

@@ -60,6 +60,8 @@ private:
     // The backup of the record about to be replaced; empty when it could not be written.
     QString backUp(RecordBackup frame);
     void report(StoreStep step);
+    // Counts a request the frame took, and reports the step again every few of them.
+    void requestDone();
 
     RecordBackups backups_;
     StoreBudget budget_;
