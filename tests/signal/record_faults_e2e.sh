@@ -102,4 +102,21 @@ run_corvane "$(printf '%s\n' 'expect Device is detected.' 'key F1' 'type probe48
     'click Save Data' "expect Save Data needs the frame's record: press Connect first." \
     'click Adjust Signal' "expect $succeeded" 'key Escape')"
 end_case complete
+# Save Data on a tagged record, the frame pulled out at its store's third write: the user is told,
+# the record is untagged, and the backup holds it as it was. (Plugged back at once, the frame may
+# be taken up again and the store end either way, as for Adjust Signal above.)
+begin_case "Save Data with the frame unplugged at the third record write" ""
+framesim_stop
+printf 'FICA' | dd of="$flash" bs=1 seek=$((12 + 0x14000)) conv=notrunc status=none
+before=$(whole_record)
+framesim_start
+framesim_ctl at 11 3 unplug
+start_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Connect' 'expect Disconnect' \
+    'key F1' 'type probe481' 'click OK' 'accept-messages' 'click Save Data' \
+    'expect The settings could not be stored' 'key Escape')"
+finish_corvane
+grep -q "^message: .*could not be put back.*backups/record-" <<<"$out" ||
+    fail "the lost record and its backup not named: $out"
+end_case not-valid
+expect_backup_holds "$before"
 echo "record faults end to end: ok"
