@@ -83,8 +83,8 @@ const char* const kDefaults[kTextCount] = {
     "The settings could not be stored in the frame, and its previous settings could not be put "
     "back. A copy of them is saved in %1: connect the frame and start the tool again to restore "
     "it.",
-    "The settings could not be stored in the frame, and its previous settings could not be put "
-    "back. Please run the job again with the frame connected.",
+    ("The settings could not be stored in the frame, and its previous settings could not be put "
+     "back. Please run the job again with the frame connected."),
     "The frame's settings were not stored completely. Restore the settings saved on %1?",
     "The frame's settings were restored.",
     "The settings were saved in the frame.",
