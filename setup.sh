@@ -15,7 +15,7 @@ packages=(
     libhidapi-dev libxtst-dev libx11-dev libdbus-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth x11-apps x11-utils trayer imagemagick dbus fonts-noto-cjk
+    xvfb xauth x11-apps x11-utils trayer imagemagick dbus libglib2.0-bin fonts-noto-cjk
 )
 
 install_missing() {

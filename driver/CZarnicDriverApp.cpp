@@ -14,6 +14,7 @@
 #include "ShippedFiles.h"
 #include "ToolLanguages.h"
 #include "platform/AdjustLibrary.h"
+#include "platform/DesktopBus.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/ImageDecoder.h"
@@ -81,7 +82,8 @@ void CZarnicDriverApp::RestartDeviceIo() {
         io_, CZarnicDriver_IO::Hooks{
                  [this] { RebuildFunctionLists(); }, [this] { return PassLevelingLock(); },
                  [this](int language) { return ToolLanguageOf(language); },
-                 [this](int toolLanguage) { NoteToolLanguagePassed(toolLanguage); }});
+                 [this](int toolLanguage) { NoteToolLanguagePassed(toolLanguage); },
+                 [this] { io_.bus.notifyUser(title_, texts_[DriverTexts::kStopPipeMessage]); }});
     driverType_ = driver_->GetDriverType();
     driver_->Start();
 }

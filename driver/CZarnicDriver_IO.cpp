@@ -35,7 +35,20 @@ CZarnicDriver_IO::CZarnicDriver_IO(DeviceIoPlatform platform, Hooks hooks)
           platform,
           DeviceIoThreads::Reports{[this](bool present) { emit devicePresenceChanged(present); },
                                    [this] { emit commandPosted(20302); },
-                                   [this] { emit shutdownPromptPosted(); }})) {}
+                                   [this] { emit shutdownPromptPosted(); },
+                                   [this] { TellStopEventPrivate(); }})) {}
+
+void CZarnicDriver_IO::TellStopEventPrivate() {
+    // Posted, not signalled: the tray window may not be up yet when the device thread starts.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hooks_.stopEventPrivate) {
+                hooks_.stopEventPrivate();
+            }
+        },
+        Qt::QueuedConnection);
+}
 
 CZarnicDriver_IO::~CZarnicDriver_IO() {
     threads_->stop();

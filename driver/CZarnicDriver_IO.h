@@ -29,6 +29,8 @@ public:
         std::function<int(int)> toolLanguage;
         // Told the tool's number of a language once it has been passed on.
         std::function<void(int)> toolLanguagePassed;
+        // Told on the GUI thread that other programs cannot stop the device I/O.
+        std::function<void()> stopEventPrivate;
     };
 
     CZarnicDriver_IO(DeviceIoPlatform platform, Hooks hooks);
@@ -52,6 +54,7 @@ private:
     // Holds the threads, closes the frame, then starts the tool with the option of the command
     // in the table (none for a command it lacks). True when the tool was started.
     bool CloseAndStartTool(int command);
+    void TellStopEventPrivate();
 
     DeviceIoPlatform platform_;
     Hooks hooks_;

@@ -41,6 +41,9 @@ void DeviceIoThreads::startDeviceThread() {
 void DeviceIoThreads::runDeviceThread() {
     if (platform_.stopEvent.create()) {
         platform_.stopEvent.reset();
+        if (!platform_.stopEvent.reachableFromOtherProcesses()) {
+            report(reports_.stopEventPrivate);
+        }
         for (;;) {
             const bool signalled = platform_.stopEvent.wait(kDevicePeriodMs);
             if (signalled || stopFlag_) {
@@ -116,7 +119,7 @@ void DeviceIoThreads::runKeyThread() {
 
 void DeviceIoThreads::report(const std::function<void()>& call) {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (!abandoned_) {
+    if (!abandoned_ && call) {
         call();
     }
 }

@@ -26,6 +26,8 @@ public:
         std::function<void(bool present)> presence;
         std::function<void()> calibration;
         std::function<void()> shutdownPrompt;
+        // Only the driver itself can signal the stop event.
+        std::function<void()> stopEventPrivate;
     };
 
     DeviceIoThreads(DeviceIoPlatform platform, Reports reports);

@@ -31,6 +31,8 @@ constexpr TextRow kRows[DriverTexts::kTextCount] = {
     {"leve_ok", "OK", "OK"},
     {"leve_cancel", "Cancel", "Cancel"},
     {"leve_tip", "密码错误", "密码错误"},
+    {"szStopPipeTaken", "驱动的停止管道无法建立：驱动照常运行，但其他程序无法停止它的设备通信。",
+     "驱动的停止管道无法建立：驱动照常运行，但其他程序无法停止它的设备通信。"},
 };
 
 }  // namespace

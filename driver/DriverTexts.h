@@ -28,6 +28,7 @@ public:
         kLockOkText,
         kLockCancelText,
         kLockFailureMessage,
+        kStopPipeMessage,
         kTextCount
     };
 

@@ -8,6 +8,7 @@
 #include "CZarnicDriverApp.h"
 #include "platform/DBusDesktopBus.h"
 #include "platform/DlAdjustLibrary.h"
+#include "platform/DriverBusConnection.h"
 #include "platform/FifoStopEvent.h"
 #include "platform/LinuxFolders.h"
 #include "platform/LinuxIniFile.h"
@@ -27,9 +28,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QuitOnSignals quitOnSignals;
 
+    // Owns the driver's names and sends its signals: made before and ended after both users.
+    DriverBusConnection connection(DBusDesktopBus::kPath, DBusDesktopBus::kInterface);
     LinuxIniFile ini;
     LinuxFolders folders;
-    LinuxSingleInstance instance;
+    LinuxSingleInstance instance(connection);
     QtDialogs dialogs;
     QtImageDecoder images;
     LinuxProgramStarter programs(folders.programFolder());
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
     DlAdjustLibrary library(VarnexTouchDevice::LibraryFolder());
     XTestKeyInput keys;
     FifoStopEvent stopEvent;
-    DBusDesktopBus bus;
+    DBusDesktopBus bus(connection);
     ProcProcessWatch tools(CZarnicDriverApp::kToolProgram, "/proc", std::chrono::steady_clock::now,
                            programs.files(QString::fromLatin1(CZarnicDriverApp::kToolProgram)));
     CZarnicDriverApp driver({ini, folders, instance, dialogs, images, programs},

@@ -28,11 +28,11 @@ constexpr ShutdownPrompt kShutdownPrompts[] = {
 }  // namespace
 
 void DBusDesktopBus::broadcastPresence(int presence) {
-    signals_.send("UWM_ZEZIRUDAV", 0, presence);
+    connection_.send("UWM_ZEZIRUDAV", 0, presence);
 }
 
 void DBusDesktopBus::broadcastCommand(int wParam, int lParam) {
-    signals_.send("WhiteboardCommand", wParam, lParam);
+    connection_.send("WhiteboardCommand", wParam, lParam);
 }
 
 void DBusDesktopBus::listenForCommands(CommandHandler handler) {
@@ -72,6 +72,19 @@ void DBusDesktopBus::promptShutdown() {
         }
     }
     qDebug("the desktop offers no shut-down prompt");
+}
+
+void DBusDesktopBus::notifyUser(const QString& title, const QString& text) {
+    qDebug("%s: %s", qPrintable(title), qPrintable(text));
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    QDBusMessage notify =
+        QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/Notifications"),
+                                       service, QStringLiteral("Notify"));
+    notify << QStringLiteral("zarnicdriver") << 0u << QStringLiteral("zarnicdriver") << title
+           << text << QStringList() << QVariantMap() << -1;
+    // Without a notification service the call simply goes unanswered.
+    notify.setAutoStartService(false);
+    QDBusConnection::sessionBus().call(notify, QDBus::NoBlock);
 }
 
 void DBusDesktopBus::onWhiteboardCommand(int wParam, int lParam) {

@@ -2,11 +2,11 @@
 
 #include <QObject>
 
-#include "DBusSignalSender.h"
 #include "DesktopBus.h"
+#include "DriverBusConnection.h"
 
-// The desktop bus on the session D-Bus. The driver's signals come from the object kPath with the
-// interface kInterface:
+// The desktop bus on the session D-Bus. The driver's signals come from its own connection (the
+// one that owns its names), from the object kPath with the interface kInterface:
 //   UWM_ZEZIRUDAV(int32 0, int32 presence)     presence 1: frame present, 2: absent
 //   WhiteboardCommand(int32 wParam, int32 lParam)   wParam 1005 when the driver ends
 // It listens for WhiteboardCommand signals of that interface from any sender (wParam 1006:
@@ -21,16 +21,19 @@ public:
     static constexpr const char* kInfraredName = "org.lodrin.ZarnicDriver_IR";
     static constexpr const char* kInfraredPath = "/org/lodrin/ZarnicDriver_IR";
 
+    explicit DBusDesktopBus(DriverBusConnection& connection) : connection_(connection) {}
+
     void broadcastPresence(int presence) override;
     void broadcastCommand(int wParam, int lParam) override;
     void listenForCommands(CommandHandler handler) override;
     void notifyInfraredHelper() override;
     void promptShutdown() override;
+    void notifyUser(const QString& title, const QString& text) override;
 
 private slots:
     void onWhiteboardCommand(int wParam, int lParam);
 
 private:
-    DBusSignalSender signals_{kPath, kInterface};
+    DriverBusConnection& connection_;
     CommandHandler handler_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 // What the driver says to and hears from the other programs of the desktop session.
@@ -24,4 +25,6 @@ public:
     virtual void notifyInfraredHelper() = 0;
     // Opens the desktop's shut-down prompt where the session offers one; else nothing.
     virtual void promptShutdown() = 0;
+    // A desktop notification, where the session shows them; also said on the debug channel.
+    virtual void notifyUser(const QString& title, const QString& text) = 0;
 };

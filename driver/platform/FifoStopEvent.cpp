@@ -7,17 +7,29 @@
 #include <unistd.h>
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <chrono>
 #include <cstring>
 
-QString FifoStopEvent::Path() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime)) {
-        return runtime + QStringLiteral("/zarnicboard-service");
+#include "RuntimeFolder.h"
+
+namespace {
+
+// Takes away what sits at the path in the private runtime folder: whoever put it there is this
+// user. A folder with anything in it is left alone.
+bool RemoveForeign(const QByteArray& path) {
+    struct stat info = {};
+    if (lstat(path.constData(), &info) != 0) {
+        return errno == ENOENT;
     }
-    return QStringLiteral("/tmp/zarnicboard-service-%1").arg(getuid());
+    return (S_ISDIR(info.st_mode) ? rmdir(path.constData()) : unlink(path.constData())) == 0;
+}
+
+}  // namespace
+
+QString FifoStopEvent::Path() {
+    const QString folder = PrivateRuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/zarnicboard-service");
 }
 
 FifoStopEvent::~FifoStopEvent() {
@@ -29,25 +41,50 @@ bool FifoStopEvent::create() {
     if (fd_ >= 0) {
         return true;
     }
-    const QByteArray path = QFile::encodeName(Path());
-    if (mkfifo(path.constData(), 0600) != 0 && errno != EEXIST) {
-        qDebug("cannot make the stop event %s: %s", path.constData(), strerror(errno));
+    const QString path = Path();
+    if (!path.isEmpty() && openNamed(path)) {
+        named_ = true;
+        return true;
+    }
+    qDebug(
+        "the stop event %s cannot be the driver's own pipe: only the driver can stop its "
+        "device I/O",
+        path.isEmpty() ? "(no private runtime folder)" : qPrintable(path));
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) {
+        qDebug("cannot make the stop event: %s", strerror(errno));
         return false;
     }
-    // Opened for reading and writing: the open never waits for a writer, and the pipe never
-    // reads as ended when a writer goes.
-    fd_ = open(path.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    struct stat info = {};
-    // Only a pipe of our own: in a shared folder another user may have put something there.
-    if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISFIFO(info.st_mode) || info.st_uid != getuid()) {
-        qDebug("cannot open the stop event %s", path.constData());
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-        return false;
-    }
+    fd_ = ends[0];
+    writeFd_ = ends[1];
+    named_ = false;
     return true;
+}
+
+bool FifoStopEvent::openNamed(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (mkfifo(name.constData(), 0600) != 0 && errno != EEXIST) {
+            qDebug("cannot make the stop event %s: %s", name.constData(), strerror(errno));
+            return false;
+        }
+        // Opened for reading and writing: the open never waits for a writer, and the pipe never
+        // reads as ended when a writer goes.
+        const int fd = open(name.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info = {};
+        if (fd >= 0 && fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode) && info.st_uid == getuid()) {
+            fd_ = fd;
+            return true;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (attempt == 0 && !RemoveForeign(name)) {
+            qDebug("%s is not the driver's pipe and cannot be replaced", name.constData());
+            return false;
+        }
+    }
+    return false;
 }
 
 void FifoStopEvent::reset() {
@@ -62,7 +99,7 @@ void FifoStopEvent::signal() {
     if (fd_ >= 0) {
         const char byte = 1;
         // Wakes a waiter; a full pipe is signalled already.
-        [[maybe_unused]] const ssize_t written = write(fd_, &byte, 1);
+        [[maybe_unused]] const ssize_t written = write(writeFd_ >= 0 ? writeFd_ : fd_, &byte, 1);
     }
 }
 
@@ -100,6 +137,10 @@ void FifoStopEvent::close() {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
+    }
+    if (writeFd_ >= 0) {
+        ::close(writeFd_);
+        writeFd_ = -1;
     }
 }
 

@@ -5,25 +5,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QDebug>
+#include <QFile>
 #include <cstring>
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDebug>
-#include <QDir>
-#include <QFile>
-
-namespace {
-
-QString LockPath() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime)) {
-        return runtime + QStringLiteral("/zarnicdriver.lock");
-    }
-    return QStringLiteral("/tmp/zarnicdriver-%1.lock").arg(getuid());
-}
-
-}  // namespace
+#include "DriverBusConnection.h"
+#include "RuntimeFolder.h"
 
 LinuxSingleInstance::~LinuxSingleInstance() {
     if (lockFile_ >= 0) {
@@ -32,8 +19,26 @@ LinuxSingleInstance::~LinuxSingleInstance() {
 }
 
 bool LinuxSingleInstance::claim() {
-    const QByteArray path = QFile::encodeName(LockPath());
-    const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const DriverBusConnection::NameClaim name = connection_.claimName(kInstanceName);
+    if (name == DriverBusConnection::NameClaim::kTakenElsewhere) {
+        return false;
+    }
+    if (!lock()) {
+        // A driver on another bus but with this runtime folder.
+        connection_.releaseName(kInstanceName);
+        return false;
+    }
+    return true;
+}
+
+bool LinuxSingleInstance::lock() {
+    const QString folder = PrivateRuntimeFolder();
+    if (folder.isEmpty()) {
+        qDebug("no private runtime folder for the driver's lock");
+        return true;
+    }
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/zarnicdriver.lock"));
+    const int fd = open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         qDebug("cannot open %s: %s", path.constData(), strerror(errno));
         return true;
@@ -51,25 +56,15 @@ bool LinuxSingleInstance::claim() {
 }
 
 bool LinuxSingleInstance::markedWindowExists() {
-    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    return bus != nullptr && bus->isServiceRegistered(QString::fromLatin1(kBusName)).value();
+    return connection_.nameOwned(kBusName);
 }
 
 void LinuxSingleInstance::markMainWindow() {
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    // Queued: a driver that was killed may still own the name for a moment; the bus hands it
-    // over as soon as it notices.
-    if (bus == nullptr ||
-        !bus->registerService(QString::fromLatin1(kBusName), QDBusConnectionInterface::QueueService,
-                              QDBusConnectionInterface::DontAllowReplacement)
-             .isValid()) {
+    if (connection_.claimName(kBusName) != DriverBusConnection::NameClaim::kOwned) {
         qDebug("cannot mark the main window on the session bus");
     }
 }
 
 void LinuxSingleInstance::unmarkMainWindow() {
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    if (bus != nullptr) {
-        bus->unregisterService(QString::fromLatin1(kBusName));
-    }
+    connection_.releaseName(kBusName);
 }

@@ -7,6 +7,8 @@ public:
     virtual ~StopEvent() = default;
     // Makes (or opens) the event, not signalled. False when that fails.
     virtual bool create() = 0;
+    // Whether other processes can signal the created event; when not, only the driver can.
+    virtual bool reachableFromOtherProcesses() const = 0;
     virtual void reset() = 0;
     virtual void signal() = 0;
     // True once the event is signalled; false when the time ran out first (or the event was

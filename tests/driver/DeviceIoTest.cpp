@@ -42,7 +42,8 @@ protected:
                                                  std::function<bool()> lock = nullptr) {
         auto driver = std::make_unique<CZarnicDriver_IO>(
             DeviceIoPlatform{touch_, library_, keys_, stopEvent, programs_, bus_, tools_},
-            CZarnicDriver_IO::Hooks{[this] { ++rebuilds_; }, std::move(lock), {}, {}});
+            CZarnicDriver_IO::Hooks{
+                [this] { ++rebuilds_; }, std::move(lock), {}, {}, [this] { ++stopEventTold_; }});
         // Queued to the test's thread, as the tray window takes it: the device thread emits.
         QObject::connect(
             driver.get(), &CZarnicDriver::devicePresenceChanged, &receiver_,
@@ -58,6 +59,7 @@ protected:
     RecordingDesktopBus bus_;
     FakeProcessWatch tools_;
     QObject receiver_;
+    int stopEventTold_ = 0;
     QList<bool> shown_;
     int rebuilds_ = 0;
 };
@@ -190,6 +192,7 @@ TEST_F(DeviceIoTest, ToolStartsCloseTheFrameHoldTheThreadsAndPassTheOption) {
                                      return c.lockPassed;
                                  },
                                  {},
+                                 {},
                                  {}});
         c.command(driver);
         EXPECT_EQ(programs.started, c.started);
@@ -268,6 +271,19 @@ TEST_F(DeviceIoTest, DeletingTheDriverEndsItsThreadsAtOnce) {
     // The device thread pauses 200 ms after its loop; nothing waits out a period.
     EXPECT_LT(timer.elapsed(), 500);
     EXPECT_EQ(touch_.calls().last(), "close");
+}
+
+TEST_F(DeviceIoTest, StopEventOnlyTheDriverCanReachKeepsTheThreadsAndTellsOnce) {
+    stopEvent_.reachable = false;
+    auto driver = makeDriver(stopEvent_);
+    driver->Start();
+    ASSERT_TRUE(WaitFor([&] { return !keys_.strokes().isEmpty() || touch_.count("keys") > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return stopEventTold_ > 0; }));
+    const int passes = stopEvent_.passes;
+    ASSERT_TRUE(WaitFor([&] { return stopEvent_.passes >= passes + 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stopEventTold_, 1);
+    EXPECT_FALSE(driver->threads().deviceThreadEnded());
 }
 
 TEST_F(DeviceIoTest, NoStopEventNoThreads) {

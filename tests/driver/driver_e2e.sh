@@ -92,6 +92,24 @@ owner_is "$first" || fail "the first driver lost its mark"
 sleep 1
 language_byte_is 01 || fail "a second start reset the language chosen in the tool"
 
+echo "== a second start with the runtime folder unset or elsewhere is refused all the same"
+for runtime in unset "$work/elsewhere"; do
+    mkdir -p "$work/elsewhere" && chmod 700 "$work/elsewhere"
+    if [ "$runtime" = unset ]; then
+        out=$(env -u XDG_RUNTIME_DIR timeout 60 "$driver" 2>"$work/second.err") || fail "exit $?"
+    else
+        out=$(XDG_RUNTIME_DIR=$runtime timeout 60 "$driver" 2>"$work/second.err") || fail "exit $?"
+    fi
+    [ "$out" = 'dialog: CMYDialogAbout "Whiteboard driver" The whiteboard driver is running!' ] ||
+        fail "second start with the runtime folder $runtime showed: $out"
+done
+owner_is "$first" || fail "the first driver lost its mark"
+
+echo "== a listener that follows the driver's name hears its presence"
+timeout 3 gdbus monitor --session --dest "$bus_name" >"$work/monitor.out" 2>&1 || true
+grep -q "org.lodrin.ZarnicDriver.UWM_ZEZIRUDAV (0, 2)" "$work/monitor.out" ||
+    fail "no presence signal from the name's owner: $(head -5 "$work/monitor.out")"
+
 # The driver's language changed since (to Chinese, as its tray would have stored it): the next
 # start passes it on, as the tool's Chinese.
 printf '\x00' | dd of="$corvane_data/Corvane.bat" bs=1 conv=notrunc status=none

@@ -5,21 +5,7 @@
 # "corvane" beside the driver) and back, and the driver without a tray.
 # Arguments: zarnicdriver, framesim, hidapi stand-in, xkeygrab.
 set -euo pipefail
-driver_bin=$(realpath "$1")
-xkeygrab=$(realpath "$4")
-source "$(dirname "$0")/../lib/framesim_env.sh"
-source "$(dirname "$0")/../lib/driver_session.sh"
-source "$(dirname "$0")/../lib/x_session.sh"
-source "$(dirname "$0")/../lib/driver_watch.sh"
-framesim_setup "$(realpath "$2")" "$(realpath "$3")"
-
-pids=()
-trap end_driver_test EXIT
-
-session_start
-unset QT_QPA_PLATFORM
-export ZARNICDRIVER_UI_REPORT=1
-
+source "$(dirname "$0")/../lib/driver_frame_session.sh"
 x_start
 
 framesim_start --traffic "$work/traffic.log" 2>"$work/framesim.log"

@@ -7,12 +7,14 @@
 class FakeStopEvent : public StopEvent {
 public:
     bool create() override { return creatable; }
+    bool reachableFromOtherProcesses() const override { return reachable; }
     void reset() override { event_.reset(); }
     void signal() override { event_.set(); }
     bool wait(int timeoutMs) override { return event_.wait(timeoutMs); }
     void close() override {}
 
     bool creatable = true;
+    bool reachable = true;
 
 private:
     ManualResetEvent event_;

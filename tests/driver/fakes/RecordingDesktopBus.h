@@ -18,6 +18,9 @@ public:
     void listenForCommands(CommandHandler handler) override { handler_ = std::move(handler); }
     void notifyInfraredHelper() override { record(QStringLiteral("infrared")); }
     void promptShutdown() override { record(QStringLiteral("shutdown prompt")); }
+    void notifyUser(const QString& title, const QString& text) override {
+        record(QStringLiteral("notify %1: %2").arg(title, text));
+    }
 
     void command(int wParam, int lParam) { handler_(wParam, lParam); }
     QStringList lines() const {
