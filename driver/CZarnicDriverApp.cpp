@@ -54,7 +54,8 @@ bool CZarnicDriverApp::InitInstance() {
                   ShippedFiles::Locate(programFolder_, kProgramName, QStringLiteral("bk")));
     LoadLanguage(-1);
     title_ = texts_[DriverTexts::kTip];
-    if (RefuseSecondInstance()) {
+    // A signal during the language box ended only the box.
+    if (EndRequested() || RefuseSecondInstance()) {
         return false;
     }
     BindAndStartDeviceIo();
@@ -249,10 +250,19 @@ bool CZarnicDriverApp::RefuseSecondInstance() {
 }
 
 void CZarnicDriverApp::RunMainWindow() {
+    // A signal that came while no loop ran would not end the one about to start; one that comes
+    // after this look ends it.
+    if (EndRequested()) {
+        return;
+    }
     CNotifyDlg window(*this);
     platform_.instance.markMainWindow();
     QApplication::exec();
     platform_.instance.unmarkMainWindow();
+}
+
+bool CZarnicDriverApp::EndRequested() const {
+    return platform_.endRequested && platform_.endRequested();
 }
 
 int CZarnicDriverApp::ReadLanguageInt(const char* key, int fallback) {

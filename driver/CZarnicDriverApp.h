@@ -96,6 +96,7 @@ private:
     // True when another driver runs; the user is told so.
     bool RefuseSecondInstance();
     void RunMainWindow();
+    bool EndRequested() const;
     // The leveling lock in front of the signal adjustment; true for the right password.
     bool PassLevelingLock();
     int ReadLanguageInt(const char* key, int fallback);

@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
     DBusDesktopBus bus(connection);
     ProcProcessWatch tools(CZarnicDriverApp::kToolProgram, "/proc", std::chrono::steady_clock::now,
                            programs.files(QString::fromLatin1(CZarnicDriverApp::kToolProgram)));
-    CZarnicDriverApp driver({ini, folders, instance, dialogs, images, programs},
-                            {touch, library, keys, stopEvent, programs, bus, tools});
+    CZarnicDriverApp driver(
+        {ini, folders, instance, dialogs, images, programs, QuitOnSignals::Received},
+        {touch, library, keys, stopEvent, programs, bus, tools});
     driver.InitInstance();
     return driver.ExitInstance();
 }

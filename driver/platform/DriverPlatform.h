@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class Dialogs;
 class Folders;
 class ImageDecoder;
@@ -16,4 +18,6 @@ struct DriverPlatform {
     Dialogs& dialogs;
     ImageDecoder& images;
     ProgramStarter& programs;
+    // True once the driver was asked to end (SIGTERM) while it was still starting.
+    std::function<bool()> endRequested;
 };

@@ -10,8 +10,11 @@
 namespace {
 
 int wakeFds[2] = {-1, -1};
+std::atomic<bool> received{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void OnSignal(int) {
+    received = true;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFds[0], &byte, 1);
 }
@@ -34,6 +37,10 @@ QuitOnSignals::QuitOnSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+bool QuitOnSignals::Received() {
+    return received;
 }
 
 QuitOnSignals::~QuitOnSignals() {

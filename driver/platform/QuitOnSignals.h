@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 
 class QSocketNotifier;
 
@@ -14,6 +15,9 @@ public:
     ~QuitOnSignals() override;
     QuitOnSignals(const QuitOnSignals&) = delete;
     QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+
+    // Whether a signal came: a quit that ended only a dialog's loop must not let start-up go on.
+    static bool Received();
 
 private:
     QSocketNotifier* notifier_ = nullptr;

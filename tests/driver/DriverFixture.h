@@ -56,5 +56,5 @@ protected:
     RecordingDesktopBus bus_;
     FakeProcessWatch tools_;
     DeviceIoPlatform io_{touch_, library_, keys_, stopEvent_, programs_, bus_, tools_};
-    CZarnicDriverApp app_{{ini_, folders_, instance_, dialogs_, images_, programs_}, io_};
+    CZarnicDriverApp app_{{ini_, folders_, instance_, dialogs_, images_, programs_, {}}, io_};
 };

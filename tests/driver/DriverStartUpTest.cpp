@@ -52,6 +52,20 @@ TEST_F(DriverStartUpTest, ACopyInTheDataFolderIsNeverReplaced) {
     EXPECT_EQ(app_.settings().languageSelect, 5);
 }
 
+TEST_F(DriverStartUpTest, AskedToEndDuringTheLanguageBoxItEndsThere) {
+    // No language file anywhere: the box that says so. The end request comes while it shows.
+    RecordingDialogs dialogs;
+    library_.bindable = true;
+    CZarnicDriverApp app({ini_, folders_, instance_, dialogs, images_, programs_,
+                          [&dialogs] { return !dialogs.messages.isEmpty(); }},
+                         io_);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(instance_.calls.isEmpty()) << "no claim, no tray window";
+    EXPECT_EQ(app.driver(), nullptr) << "no device I/O";
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 TEST_F(DriverStartUpTest, SecondStartTellsTheUserAndEnds) {
     writeLanguageFile(
         "[Language]\nLanguageCount=1\nLanguage_0=x\n[Language_0]\nszTip=Tip\n"
@@ -74,7 +88,7 @@ TEST_F(DriverStartUpTest, SecondStartTellsTheUserAndEnds) {
         instance.otherRunning = true;
         instance.otherMarked = c.marked;
         RecordingDialogs dialogs;
-        CZarnicDriverApp app({ini_, folders_, instance, dialogs, images_, programs_}, io_);
+        CZarnicDriverApp app({ini_, folders_, instance, dialogs, images_, programs_, {}}, io_);
         EXPECT_FALSE(app.InitInstance());
         EXPECT_EQ(instance.calls, (QStringList{"claim", "markedWindowExists"}));
         EXPECT_EQ(dialogs.dialogs, c.dialogs);

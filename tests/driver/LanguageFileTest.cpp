@@ -156,7 +156,7 @@ TEST_F(LanguageFileTest, StartUpLoadFollowsTheFile) {
         }
         programs_.started.clear();
         dialogs_.messages.clear();
-        CZarnicDriverApp app({ini_, folders_, instance_, dialogs_, images_, programs_}, io_);
+        CZarnicDriverApp app({ini_, folders_, instance_, dialogs_, images_, programs_, {}}, io_);
         app.LoadLanguage(-1);
         EXPECT_EQ(app.texts()[DriverTexts::kTip], c.loaded.tip);
         EXPECT_EQ(app.texts()[DriverTexts::kAboutText], c.loaded.aboutText);
@@ -239,7 +239,7 @@ TEST_F(LanguageFileTest, AFailedSwitchKeepsTheLanguageAndSaysSo) {
     ini.set(file, "Language_1", "szTip", "Tip one");
     ini.set(file, "Language_1", "sLanguage_0", "Chinese");
     ini.set(file, "Language_0", "szTip", "Tip zero");
-    CZarnicDriverApp app({ini, folders_, instance_, dialogs_, images_, programs_}, io_);
+    CZarnicDriverApp app({ini, folders_, instance_, dialogs_, images_, programs_, {}}, io_);
     app.LoadLanguage(-1);
     ini.writes.clear();
     ini.failWrites = true;

@@ -140,4 +140,23 @@ exec 9>&-
 [ "$out" = 'message: "白板驱动" 白板驱动正在运行！' ] ||
     fail "fourth start showed: $out"
 name_free || fail "a refused start marked itself"
+echo "== SIGTERM while the box of the missing language file shows ends the driver there"
+bare=$work/bare
+mkdir -p "$bare" "$work/bare-data"
+cp "$driver_bin" "$bare/zarnicdriver"
+XDG_DATA_HOME=$work/bare-data ZARNICDRIVER_UI_REPORT= "$bare/zarnicdriver" 2>"$work/bare.err" &
+bare_driver=$!
+running+=("$bare_driver")
+wait_for test -d "$work/bare-data/Lodrin"
+sleep 1
+kill -TERM "$bare_driver"
+for _ in $(seq 200); do
+    kill -0 "$bare_driver" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$bare_driver" 2>/dev/null && fail "the driver started after the box was closed by SIGTERM"
+rc=0
+wait "$bare_driver" || rc=$?
+[ $rc -eq 0 ] || fail "exit $rc after SIGTERM during the box"
+name_free || fail "the driver marked itself"
 echo "zarnicdriver end to end: ok"
