@@ -14,6 +14,8 @@ namespace {
 // The device thread's pause after its loop, before it ends.
 constexpr std::chrono::milliseconds kDeviceEndPause{200};
 
+std::atomic<bool> leftRunning{false};
+
 }  // namespace
 
 DeviceIoThreads::DeviceIoThreads(DeviceIoPlatform platform, Reports reports)
@@ -153,7 +155,12 @@ void DeviceIoThreads::finish(std::thread& thread, const bool& ended) {
     }
     qDebug("a device I/O thread did not end in time and is left to end on its own");
     abandoned_ = true;
+    leftRunning = true;
     thread.detach();
+}
+
+bool DeviceIoThreads::AnyLeftRunning() {
+    return leftRunning;
 }
 
 bool DeviceIoThreads::deviceThreadEnded() const {

@@ -48,6 +48,10 @@ public:
     // alive and reports nothing more.
     void stop();
 
+    // Whether any thread of the process was left to end on its own: it may still use the
+    // platform's objects, so the program must not free them (it ends without unwinding).
+    static bool AnyLeftRunning();
+
     bool deviceThreadEnded() const;
     bool keyThreadStarted() const;
     bool keyThreadEnded() const;

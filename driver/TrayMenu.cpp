@@ -86,7 +86,8 @@ QIcon TrayMenu::iconFor(const QString& text, int command) const {
             return icons_.at(rule.icon);
         }
     }
-    if (command == MenuCommands::kFirstLanguage + app_.settings().languageSelect) {
+    // Compared as an offset: a language number from the file may be as large as an int gets.
+    if (command - MenuCommands::kFirstLanguage == app_.settings().languageSelect) {
         return icons_.at("check");
     }
     return {};

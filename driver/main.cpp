@@ -5,7 +5,11 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "CZarnicDriverApp.h"
+#include "DeviceIoThreads.h"
 #include "platform/DBusDesktopBus.h"
 #include "platform/DlAdjustLibrary.h"
 #include "platform/DriverBusConnection.h"
@@ -47,5 +51,12 @@ int main(int argc, char** argv) {
         {ini, folders, instance, dialogs, images, programs, QuitOnSignals::Received},
         {touch, library, keys, stopEvent, programs, bus, tools});
     driver.InitInstance();
-    return driver.ExitInstance();
+    const int status = driver.ExitInstance();
+    if (DeviceIoThreads::AnyLeftRunning()) {
+        // A worker stuck in the frame still uses the objects above; ending here, without
+        // unwinding, keeps it from touching them once they are freed.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

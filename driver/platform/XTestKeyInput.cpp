@@ -31,9 +31,25 @@ constexpr int kLastFunctionKey = 0x87;   // F24
 }  // namespace
 
 XTestKeyInput::~XTestKeyInput() {
-    if (display_ != nullptr) {
-        XCloseDisplay(display_);
+    if (display_ == nullptr) {
+        return;
     }
+    // The keycodes bound for missing symbols go back to carrying none, unless another client
+    // has given them a meaning since: the desktop's keymap ends as the driver found it.
+    for (const auto& [keycode, symbol] : bound_) {
+        int perKeycode = 0;
+        KeySym* now = XGetKeyboardMapping(display_, static_cast<KeyCode>(keycode), 1, &perKeycode);
+        const bool stillOurs = now != nullptr && perKeycode > 0 && now[0] == symbol;
+        if (now != nullptr) {
+            XFree(now);
+        }
+        if (stillOurs) {
+            KeySym none = NoSymbol;
+            XChangeKeyboardMapping(display_, static_cast<int>(keycode), 1, &none, 1);
+        }
+    }
+    XSync(display_, False);
+    XCloseDisplay(display_);
 }
 
 unsigned long XTestKeyInput::KeySymbol(int virtualKey) {
@@ -138,6 +154,7 @@ unsigned int XTestKeyInput::keycodeFor(unsigned long keySymbol) {
     }
     KeySym symbol = keySymbol;
     XChangeKeyboardMapping(display_, static_cast<int>(spare), 1, &symbol, 1);
+    bound_.emplace_back(spare, keySymbol);
     XSync(display_, False);
     // This client's own copy of the keymap learns of the change through the MappingNotify that
     // the next stroke takes in; until then the lookup above would still miss it.

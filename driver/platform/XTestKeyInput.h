@@ -1,6 +1,8 @@
 #pragma once
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "KeyInput.h"
 
@@ -10,7 +12,8 @@ typedef struct _XDisplay Display;
 // the first stroke. A key whose symbol the keymap lacks (F13 to F24 on many keymaps) is first
 // bound to a keycode that carries no symbol. A key with no symbol at all, or one that finds no
 // free keycode, is reported once on the debug channel and its strokes are skipped; so is a
-// display without XTest. One thread sends at a time.
+// display without XTest. The keycodes it bound are given back when it is destroyed. One thread
+// sends at a time.
 class XTestKeyInput : public KeyInput {
 public:
     XTestKeyInput() = default;
@@ -33,4 +36,6 @@ private:
     Display* display_ = nullptr;
     bool connectFailed_ = false;
     std::set<int> reported_;
+    // Keycodes bound here, with the symbol each was given.
+    std::vector<std::pair<unsigned int, unsigned long>> bound_;
 };

@@ -261,6 +261,20 @@ TEST_F(DeviceIoTest, StopEventFromAnotherProcessEndsBothThreadsInTime) {
     EXPECT_EQ(touch_.calls().last(), "close") << "the key thread closes the frame as it ends";
 }
 
+TEST_F(DeviceIoTest, AThreadStuckInTheFrameIsLeftAndTheProgramToldSo) {
+    auto driver = makeDriver(stopEvent_);
+    driver->Start();
+    ASSERT_TRUE(WaitFor([&] { return touch_.count("keys") > 0; }));
+    EXPECT_FALSE(DeviceIoThreads::AnyLeftRunning());
+    touch_.hangInCheck = true;
+    const int checks = touch_.count("check");
+    ASSERT_FALSE(WaitFor([&] { return touch_.count("check") > checks; }, 1200)) << "hung";
+    driver.reset();
+    EXPECT_TRUE(DeviceIoThreads::AnyLeftRunning()) << "main must not free what it uses";
+    touch_.hangInCheck = false;
+    ASSERT_TRUE(WaitFor([&] { return stopEvent_.closes > 0; })) << "it ends on its own";
+}
+
 TEST_F(DeviceIoTest, DeletingTheDriverEndsItsThreadsAtOnce) {
     auto driver = makeDriver(stopEvent_);
     driver->Start();

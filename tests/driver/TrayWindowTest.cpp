@@ -120,6 +120,13 @@ TEST_F(TrayWindowTest, RebuiltMenuFollowsTheLanguageAndKeepsItsWindowsAndIcons) 
     app_.ExitInstance();
 }
 
+TEST_F(TrayWindowTest, ALanguageNumberAsLargeAsAnIntChecksNoItem) {
+    startWithShippedFile(2147483647);
+    TrayMenu menu(app_, BannerImages::BuiltIn(), &style_);
+    EXPECT_FALSE(Lines(menu).join('\n').contains("[check]"));
+    app_.ExitInstance();
+}
+
 TEST_F(TrayWindowTest, MenuWithoutALanguageFile) {
     app_.LoadLanguage(-1);
     TrayMenu menu(app_, BannerImages::BuiltIn(), &style_);

@@ -101,6 +101,7 @@ kill -TERM "$driver"
 rc=0
 wait "$driver" || rc=$?
 [ $rc -eq 0 ] || fail "exit $rc after SIGTERM: $(tail -5 "$work/driver.err")"
+! "$xkeygrab" has F15 || fail "the keycode bound for F15 was not given back at the end"
 
 echo "== without a tray the driver runs its device I/O and says so once"
 x_stop_tray

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "ManualResetEvent.h"
 #include "platform/StopEvent.h"
 
@@ -11,10 +13,12 @@ public:
     void reset() override { event_.reset(); }
     void signal() override { event_.set(); }
     bool wait(int timeoutMs) override { return event_.wait(timeoutMs); }
-    void close() override {}
+    void close() override { ++closes; }
 
     bool creatable = true;
     bool reachable = true;
+    // The device thread's last use of the event: after it, the thread touches nothing of ours.
+    std::atomic<int> closes{0};
 
 private:
     ManualResetEvent event_;

@@ -2,8 +2,10 @@
 
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "platform/TouchDevice.h"
 
@@ -12,7 +14,12 @@
 class ScriptedTouchDevice : public TouchDevice {
 public:
     bool open() override { return record("open", present); }
-    bool check() override { return record("check", present); }
+    bool check() override {
+        while (hangInCheck) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return record("check", present);
+    }
     void close() override { record("close", true); }
     EdgeKeyReport edgeKeys() override {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -36,6 +43,8 @@ public:
     int count(const QString& call) const { return calls().count(call); }
 
     std::atomic<bool> present{true};
+    // A frame that stops answering: check() does not return while set.
+    std::atomic<bool> hangInCheck{false};
 
 private:
     bool record(const char* call, bool result) {
