@@ -12,15 +12,7 @@ bus_name=org.lodrin.ZarnicDriver
 work=$(mktemp -d)
 source "$(dirname "$0")/../lib/driver_session.sh"
 running=()
-cleanup() {
-    for pid in "${running[@]}"; do
-        kill -9 "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    session_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_session "${running[@]}"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2

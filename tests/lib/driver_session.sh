@@ -1,6 +1,7 @@
 # Sourced by the driver's end-to-end tests: a user session of their own below $work.
 #   session_start       private home, data and runtime folders, and a private session bus
 #   session_stop        stops that bus
+#   end_session PID...  an exit trap's work: kills the processes, stops the bus, removes $work
 #   wait_for COMMAND... polls until COMMAND succeeds; fails naming it after 60 s (sanitizer
 #                       builds start slowly)
 
@@ -18,6 +19,15 @@ session_start() {
 
 session_stop() {
     [ -z "${session_bus_pid:-}" ] || kill "$session_bus_pid" 2>/dev/null || true
+}
+
+end_session() {
+    for pid in "$@"; do
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    session_stop
+    rm -rf "$work"
 }
 
 wait_for() {

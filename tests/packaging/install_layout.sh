@@ -16,15 +16,7 @@ work=$(mktemp -d)
 source "$source_dir/tests/lib/driver_session.sh"
 driver_pid=
 tool_pid=
-cleanup() {
-    for pid in $driver_pid $tool_pid; do
-        kill -9 "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    session_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_session $driver_pid $tool_pid' EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
