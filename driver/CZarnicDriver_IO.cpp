@@ -36,12 +36,11 @@ CZarnicDriver_IO::CZarnicDriver_IO(DeviceIoPlatform platform, Hooks hooks)
           DeviceIoThreads::Reports{[this](bool present) { emit devicePresenceChanged(present); },
                                    [this] { emit commandPosted(20302); },
                                    [this] { emit shutdownPromptPosted(); },
-                                   [this] { TellStopEventPrivate(); }})) {}
-
-void CZarnicDriver_IO::TellStopEventPrivate() {
-    // Posted, not signalled: the tray window may not be up yet when the device thread starts.
-    QMetaObject::invokeMethod(
-        this,
+                                   [this] { emit stopEventPrivate(); }})) {
+    // Queued, and connected before the device thread starts: the tray window may not be up yet
+    // when the thread finds its stop event.
+    connect(
+        this, &CZarnicDriver_IO::stopEventPrivate, this,
         [this] {
             if (hooks_.stopEventPrivate) {
                 hooks_.stopEventPrivate();

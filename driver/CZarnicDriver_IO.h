@@ -50,11 +50,14 @@ public:
     // For tests: the state of the worker threads.
     const DeviceIoThreads& threads() const { return *threads_; }
 
+signals:
+    // The device thread found that only the driver can signal its stop event.
+    void stopEventPrivate();
+
 private:
     // Holds the threads, closes the frame, then starts the tool with the option of the command
     // in the table (none for a command it lacks). True when the tool was started.
     bool CloseAndStartTool(int command);
-    void TellStopEventPrivate();
 
     DeviceIoPlatform platform_;
     Hooks hooks_;

@@ -83,7 +83,7 @@ driver_at_work
 mkdir -p "$work/elsewhere" && chmod 700 "$work/elsewhere"
 for runtime in "$XDG_RUNTIME_DIR" unset "$work/elsewhere"; do
     if [ "$runtime" = unset ]; then
-        out=$(env -u XDG_RUNTIME_DIR FRAMESIM_SOCKET=$socket LD_PRELOAD=$preload \
+        out=$(env -u XDG_RUNTIME_DIR FRAMESIM_SOCKET="$socket" LD_PRELOAD="$preload" \
             timeout 60 "$driver_bin" 2>"$work/second.err") || fail "exit $?"
     else
         out=$(XDG_RUNTIME_DIR=$runtime FRAMESIM_SOCKET=$socket LD_PRELOAD=$preload \
