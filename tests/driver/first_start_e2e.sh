@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A first start, with no settings yet, in the desktop's language: the setting tool alone, and the
 # driver in a tray (which also passes its language on to the tool beside it). Each program then
-# speaks the language of LANG, English or Chinese. With SCREENSHOTS=FOLDER the tray's language
+# speaks the language of LANG, English or Chinese, and the other language chosen in the tray
+# opens the tool in that one. With SCREENSHOTS=FOLDER the tray's language
 # menu of each start is saved there as tray-menu-LANG.png, for a look.
 # Arguments: zarnicdriver, corvane, xkeygrab.
 set -euo pipefail
@@ -38,13 +39,19 @@ tool_language_is() {
     [ "$(od -An -tx1 -N1 "$XDG_DATA_HOME/Corvane/Corvane.bat" 2>/dev/null | tr -d ' ')" = "$1" ]
 }
 
-# LANG | the driver's number for it | the tool's number for it | the tool's Connect button
-while IFS='|' read -r lang driver_number tool_number connect; do
-    echo "== LANG=$lang: the tool alone shows $connect"
-    export LANG=$lang XDG_DATA_HOME=$work/data-tool-$lang
-    printf '%s\n' "expect $connect" 'key Escape' >"$work/script"
+# The tool's main window shows its Connect button with this text.
+tool_shows() {
+    printf '%s\n' "expect $1" 'key Escape' >"$work/script"
     CORVANE_UI_SCRIPT=$work/script QT_QPA_PLATFORM=offscreen timeout 90 "$corvane_bin" \
-        >"$work/tool.out" 2>"$work/tool.err" || fail "the tool: exit $? $(cat "$work/tool.out")"
+        >"$work/tool.out" 2>"$work/tool.err" || fail "the tool, expecting $1: exit $? $(cat "$work/tool.out")"
+}
+connect_in=("Connect" "连接")  # by the tool's number
+
+# LANG | the driver's number for it | the tool's number for it
+while IFS='|' read -r lang driver_number tool_number; do
+    echo "== LANG=$lang: the tool alone shows ${connect_in[$tool_number]}"
+    export LANG=$lang XDG_DATA_HOME=$work/data-tool-$lang
+    tool_shows "${connect_in[$tool_number]}"
 
     echo "== LANG=$lang: the driver starts in it and opens the tool in it"
     export XDG_DATA_HOME=$work/data-driver-$lang
@@ -58,12 +65,20 @@ while IFS='|' read -r lang driver_number tool_number connect; do
         import -window root "$SCREENSHOTS/tray-menu-${lang%%.*}.png"
     fi
     tray_menu_dismiss
+    tool_shows "${connect_in[$tool_number]}"
+
+    echo "== LANG=$lang: the other language chosen in the tray opens the tool in that one"
+    tray_menu_open 2
+    tray_menu_choose $((1 - driver_number))
+    wait_for driver_select_is $((1 - driver_number))
+    wait_for tool_language_is "0$((1 - tool_number))"
+    tool_shows "${connect_in[1 - tool_number]}"
     [ ! -s "$work/driver.out" ] || fail "the driver showed: $(cat "$work/driver.out")"
     kill -TERM "$driver"
     wait "$driver" || fail "exit $? after SIGTERM"
     driver=
 done <<'ROWS'
-en_US.UTF-8|1|0|Connect
-zh_CN.UTF-8|0|1|连接
+en_US.UTF-8|1|0
+zh_CN.UTF-8|0|1
 ROWS
 echo "first start in the desktop's language: ok"
