@@ -29,6 +29,8 @@ enum : int {
     SystemSetDone = 17,       // system settings window closed
     FirstAdjustedImage = 18,  // image worker: first image after a successful adjustment
     StoreFailed = 19,         // any job window: its store failed and the user was told, before 15
+    SettingsStored = 20,      // system settings window: the choice was stored, before 17
+    JobFailed = 21,           // capture windows: the frame failed the job (not a cancel), before 15
 };
 }  // namespace Code
 
@@ -120,5 +122,19 @@ enum : int {
     NotABackup = 75,
     BackupFailed = 76,
     SystemSetFailed = 77,
+    UpdateFailed = 78,
+    UpdatedVersions = 79,
+    VersionUnknown = 80,
+    ImageUnreadable = 81,
+    ImageNoMark = 82,
+    ImageWrongSize = 83,
+    ImagePartTooLarge = 84,
+    SaveNeedsRecord = 85,
+    GroupNeedsKey = 86,
+    SideKeyLimit = 87,
+    NoFrameFound = 88,
+    FrameDisconnected = 89,
+    JobCancelled = 90,
+    FrameNotAnswering = 91,
 };
 }  // namespace Text

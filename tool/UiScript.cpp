@@ -237,7 +237,8 @@ bool UiScript::perform(const QString& step) {
         if (window == nullptr) {
             return false;
         }
-        window->close();
+        // From the event loop as a click is: the close may end in a modal box.
+        QTimer::singleShot(0, window, &QWidget::close);
         return true;
     }
     if (verb == "accept-message") {
@@ -280,8 +281,11 @@ bool UiScript::perform(const QString& step) {
         if (target == nullptr || KeyCode(argument) == 0) {
             return false;
         }
-        QKeyEvent press(QEvent::KeyPress, KeyCode(argument), Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
+        // From the event loop as a click is: the key may end a job, and its end shows a box.
+        QTimer::singleShot(0, target, [target, key = KeyCode(argument)] {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+        });
         return true;
     }
     if (verb == "expect") {

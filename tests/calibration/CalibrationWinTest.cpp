@@ -9,6 +9,7 @@
 #include "CalibrationWin.h"
 #include "InProcessFrame.h"
 #include "LanguageTexts.h"
+#include "ToolCodes.h"
 #include "WorkingFolder.h"
 
 namespace {
@@ -84,7 +85,8 @@ TEST_F(Window, ACompletedRunReportsDoneThenTheEnd) {
 TEST_F(Window, AProgressSignalWithoutAFrameEndsTheRun) {
     deviceType = DeviceNone;
     window->recvSubData(0);
-    EXPECT_EQ(codes(), std::vector<int>{15});
+    // Ended by the frame, not by the user: the opener says so instead of "cancelled".
+    EXPECT_EQ(codes(), (std::vector<int>{Code::JobFailed, Code::JobEnded}));
     EXPECT_FALSE(window->isVisible());
 }
 

@@ -52,18 +52,19 @@ sysset       fail-read   10:1   ok        short
 sysset       fail-write  11:1   ok        short
 sysset       fail-write  5:4    ok        full
 sysset       latency     12:1   ok        short
-# Firmware update (-update): the restart into the update state, the first part's erase, its
-# first and middle piece, the second part, the read-back, the header words, the restart back.
+# Firmware update (-update): the version read (10:1), the restart into the update state, the first
+# part's erase, its first and middle piece, the second part, the read-back, the header words, the
+# restart back.
 # A frame lost in the middle is left waiting for its firmware: the launcher says it is gone and
 # ends (-update on the frame plugged back in finishes the job).
 update       unplug      9:1    lost      short
 update       unplug      8:47   lost      short
 update       replug      11:30  lost      full
 update       wrong-echo  8:1    ok        short
-update       wrong-echo  10:1   ok        full
+update       wrong-echo  10:2   ok        full
 update       refuse      8:47   failed    short
 update       refuse      11:64  failed    full
-update       fail-read   10:1   failed    short
+update       fail-read   10:2   failed    short
 update       fail-write  8:47   failed    short
 # The closing restart is not looked at: the image is written and read back whole, so the
 # update is complete and the frame starts it at its next power-on.
@@ -218,12 +219,12 @@ sysset       refuse-all  5:1    settled   full
 sysset       fail-read   5:1    ok        full
 sysset       fail-write  5:1    ok        full
 sysset       latency     5:1    settled   full
-sysset       replug      10:1   gone      full
+sysset       replug      10:1   either    full
 sysset       refuse-all  10:1   settled   full
 sysset       fail-write  10:1   ok        full
 sysset       latency     10:1   settled   full
 sysset       unplug      5:2    gone      full
-sysset       replug      5:2    gone      full
+sysset       replug      5:2    either    full
 sysset       wrong-echo  5:2    ok        full
 sysset       refuse      5:2    ok        full
 sysset       refuse-all  5:2    settled   full
@@ -291,20 +292,20 @@ update       refuse-all  11:1   failed    full
 update       fail-read   11:1   failed    full
 update       fail-write  11:1   failed    full
 update       latency     11:1   failed    full
-update       unplug      10:1   lost      full
-update       replug      10:1   lost      full
-update       refuse      10:1   failed    full
-update       refuse-all  10:1   failed    full
-update       fail-write  10:1   failed    full
-update       latency     10:1   failed    full
-update       unplug      10:83  lost      full
-update       replug      10:83  lost      full
-update       wrong-echo  10:83  ok        full
-update       refuse      10:83  failed    full
-update       refuse-all  10:83  failed    full
-update       fail-read   10:83  failed    full
-update       fail-write  10:83  failed    full
-update       latency     10:83  failed    full
+update       unplug      10:2   lost      full
+update       replug      10:2   lost      full
+update       refuse      10:2   failed    full
+update       refuse-all  10:2   failed    full
+update       fail-write  10:2   failed    full
+update       latency     10:2   failed    full
+update       unplug      10:84  lost      full
+update       replug      10:84  lost      full
+update       wrong-echo  10:84  ok        full
+update       refuse      10:84  failed    full
+update       refuse-all  10:84  failed    full
+update       fail-read   10:84  failed    full
+update       fail-write  10:84  failed    full
+update       latency     10:84  failed    full
 update       unplug      11:64  lost      full
 update       replug      11:64  lost      full
 update       wrong-echo  11:64  ok        full
@@ -552,7 +553,7 @@ keytest      refuse      21:1   ok        full
 keytest      refuse-all  21:1   ok        full
 keytest      fail-read   21:1   ok        full
 keytest      latency     21:1   ok        full
-keytest      unplug      21:3   gone      full
+keytest      unplug      21:3   either    full
 keytest      refuse-all  21:3   ok        full
 keytest      fail-write  21:3   ok        full
 keytest      unplug      5:3    ok        full

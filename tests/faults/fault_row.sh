@@ -9,7 +9,7 @@
 #   step      CODE:N, the N-th request with command code CODE (decimal) from the job's start
 #   expected  ok        the job's success; only the job's own blocks may change
 #             failed    the job's failure message in its window; the record as it was
-#             lost      the launcher's "Device not detected."; the record as it was
+#             lost      the launcher's word that the frame was disconnected; the record as it was
 #             kept      the store's failure, the frame keeping its settings; the record as it was
 #             backup    the store's failure naming the backup: the record without its tag, and
 #                       the newest backup file holds the record as it was
@@ -88,12 +88,20 @@ esac
 mac_settings="46 49 43 41 05 00 01 00 04 00 0a 00 00 00 f0 00 00 00 06 00 00 00 00 00 00 00"
 
 # Whether the job told the user it succeeded.
+saved_text="The settings were saved in the frame."
+lost_text="The frame was disconnected. Plug it in again and run the job again."
+sysfailed_text="The system settings could not be stored in the frame."
+stopped_text="The frame stopped answering, so the job was stopped; nothing was stored in the frame. Run the job again."
+
 succeeded() {
     case $job in
     # The script waited for the success text, or for either text, and a failed store adds a box.
     signal) [ "$expected" = ok ] || { [ "$expected" = settled ] && ! grep -q '^message: ' <<<"$out"; } ;;
     update) grep -qx "singletool 11" "$work/stderr" ;;
-    boundary | calibration) ! grep -qx "singletool 15" "$work/stderr" && ! grep -q '^message: ' <<<"$out" ;;
+    boundary) ! grep -qx "singletool 15" "$work/stderr" &&
+        [ "$(grep '^message: ' <<<"$out")" = "message: $saved_text" ] ;;
+    calibration) ! grep -qx "singletool 15" "$work/stderr" &&
+        [ "$(grep '^message: ' <<<"$out")" = "message: Calibration complete. $saved_text" ] ;;
     key) grep -qx "sent: 12" <<<"$out" ;;
     keytest) grep -qx "sent: 12" <<<"$out" && grep -qx "key: right 3" <<<"$out" ;;
     sysset) [ "$(flash_bytes $((0x18000)) 26)" = "$mac_settings" ] ;;
@@ -260,7 +268,7 @@ if [ "$expected" = settled ]; then
         expected=kept
     elif grep -q "^message: .*could not be put back" <<<"$out"; then
         expected=backup
-    elif grep -qx "message: The system settings could not be stored in the frame." <<<"$out"; then
+    elif grep -qx "message: $sysfailed_text" <<<"$out"; then
         expected=sysfailed
     else
         row_fail "no outcome shown: $messages"
@@ -277,13 +285,12 @@ else
     # After a failed update the user updated again; what counts is the failure before it.
     [ "$job" = update ] || ! succeeded || row_fail "success shown over a failure: $(tr '\n' '|' <<<"$out")"
     case $expected in
-    lost) grep -qx "message: Device not detected." <<<"$out" || row_fail "no loss shown: $messages" ;;
+    lost) grep -qx "message: $lost_text" <<<"$out" || row_fail "no loss shown: $messages" ;;
     unstored)
         if grep -q "^message: $kept_text" <<<"$out"; then expected=kept; else expected=backup; fi
         ;;
     sysfailed)
-        grep -qx "message: The system settings could not be stored in the frame." <<<"$out" ||
-            row_fail "no failed store shown: $messages"
+        grep -qx "message: $sysfailed_text" <<<"$out" || row_fail "no failed store shown: $messages"
         ;;
     unconfirmed) [ -n "$messages" ] || [ "$job" = signal ] || row_fail "no failure shown" ;;
     esac
@@ -298,8 +305,13 @@ else
             row_fail "messages: $messages"
         ;;
     gone)
-        [ -z "$messages" ] || [ "$messages" = "message: Device not detected." ] ||
-            row_fail "messages: $messages"
+        # The launcher says the frame went; a store it cut short says what became of the
+        # frame's settings.
+        # A key test the frame left ends a key calibration that was stored before.
+        others=$(grep '^message: ' <<<"$out" | grep -v -x -F -e "message: $lost_text" \
+            -e "message: $kept_text" -e "message: $sysfailed_text" -e "message: $stopped_text" \
+            -e "message: Key calibration complete. $saved_text" || true)
+        [ -z "$others" ] || row_fail "messages: $messages"
         ;;
     esac
 fi

@@ -101,7 +101,7 @@ rm -rf "$XDG_DATA_HOME/Corvane"
 CORVANE_UI_REPORT=1 "$bin/corvane" -b -16adjust >"$work/tool.out" 2>"$work/tool.err" &
 tool_pid=$!
 said() { grep -qxF "$1" "$work/tool.out"; }
-wait_for said "message: 未检测到设备。"
+wait_for said "message: 没有找到触摸框。请检查 USB 线是否插好、触摸框的访问规则是否已安装；命令 frameprobe 会显示它找到的设备。"
 kill "$tool_pid"
 wait "$tool_pid" 2>/dev/null || true
 tool_pid=

@@ -35,7 +35,7 @@ wait_until "live images" test -e "$work/live.png"
 catch_worker_in_transfer
 framesim_ctl unplug
 finish_corvane
-expect_line "message: Device not detected."
+expect_line "message: The frame was disconnected. Plug it in again and run the job again."
 framesim_stop
 
 echo "== full tool: unplugged and plugged in again under a transfer, it takes the frame up again"

@@ -264,11 +264,21 @@ TEST_F(FullToolTest, ReportsChangeButtonsAndLog) {
         {{3, 3, 3}, {"Update"}, {"Device is detected, please update the firmware."}},
         {{1}, all, {"Device is detected."}},
         {{16}, {}, {}},
-        {{15}, all, {}},
-        {{6}, all, {"Adjust the image is wrong, please adjust again."}},
+        // A job that ends without a word of its own was cancelled; one whose store failed showed
+        // its box already.
+        {{15}, all, {"Cancelled: nothing was stored in the frame."}},
+        {{19, 15}, all, {}},
+        {{20, 17}, all, {"The settings were saved in the frame."}},
+        {{17}, all, {"Cancelled: nothing was stored in the frame."}},
+        // A failure outside an adjustment is the live view's: the frame went.
+        {{6}, all, {"The frame was disconnected. Plug it in again and run the job again."}},
         {{18}, all, {"Adjustsignal success."}},
-        {{2, 2}, {}, {"Device not detected."}},
-        {{9}, all, {"Calibration complete."}},
+        {{2, 2},
+         {},
+         {"No frame was found. Check that its USB cable is plugged in and that the frame's "
+          "access rule is installed; the command frameprobe tells what it finds."}},
+        {{1}, all, {"Device is detected."}},
+        {{9, 15}, all, {"Calibration complete.", "The settings were saved in the frame."}},
     };
     for (const Case& c : cases) {
         const int before = logLines().size();

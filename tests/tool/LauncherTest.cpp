@@ -113,6 +113,10 @@ TEST_P(LauncherTest, ReactsToTheMonitorsReports) {
     if (c.then) {
         c.then(frame);
         ASSERT_TRUE(waitUntilSettled(launcher, 4));
+        // A job window that waits for the user is given a moment to end by itself first.
+        if (!c.stillOpen) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !launcher.isVisible(); }, 5000));
+        }
     }
 
     EXPECT_EQ(reportState, c.reportStateAfter);
@@ -140,7 +144,8 @@ const LauncherCase kCases[] = {
      nullptr,
      0,
      false,
-     {"Device not detected."},
+     {"No frame was found. Check that its USB cable is plugged in and that the frame's access "
+      "rule is installed; the command frameprobe tells what it finds."},
      0},
     {"UpdateOnlyFrameEndsAnotherJob",
      FrameAt::UpdateOnly,
@@ -177,7 +182,7 @@ const LauncherCase kCases[] = {
      Unplug,
      0,
      false,
-     {"Device not detected."},
+     {"The frame was disconnected. Plug it in again and run the job again."},
      1},
     {"FrameThatCouldNotBeOpenedIsTakenUpOnceItCan",
      FrameAt::ListedButLocked,

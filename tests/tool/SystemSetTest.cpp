@@ -145,8 +145,9 @@ TEST_F(SystemSetWinTest, OkStoresTheChoiceAndReportsTheClose) {
     // The record as it was, erase, write, read back.
     EXPECT_EQ(commands, (std::vector<int>{5, 10, 12, 11, 10, 5}));
     EXPECT_EQ(frame.workMode(), 0x11);
-    ASSERT_EQ(reports.count(), 1);
-    EXPECT_EQ(reports.first().first().toInt(), 17);
+    ASSERT_EQ(reports.count(), 2);
+    EXPECT_EQ(reports.at(0).first().toInt(), 20) << "stored";
+    EXPECT_EQ(reports.at(1).first().toInt(), 17);
     EXPECT_FALSE(window.isVisible());
 }
 

@@ -30,7 +30,7 @@ grep -q "cannot use the data folder" "$work/stderr" || fail "no message: $(cat "
 
 echo "== no frame: the launcher says so and the program ends"
 run_corvane "accept-message" -sysset
-expect_line "message: Device not detected."
+expect_line "message: No frame was found. Check that its USB cable is plugged in and that the frame's access rule is installed; the command frameprobe tells what it finds."
 [ -f "$data/language.lang" ] || fail "the shipped language file was not copied"
 
 echo "== update-only frame: System Set is refused with the firmware message"

@@ -54,9 +54,10 @@ protected:
         ADD_FAILURE() << "no button " << qPrintable(text);
     }
     void update() { click(toolSettings.text(Text::UpdateButton)); }
-    bool shows(int textNumber) const {
+    bool shows(int textNumber) const { return showsText(toolSettings.text(textNumber)); }
+    bool showsText(const QString& text) const {
         for (QLabel* label : window.findChildren<QLabel*>()) {
-            if (label->text() == toolSettings.text(textNumber)) {
+            if (label->text() == text) {
                 return true;
             }
         }
@@ -75,12 +76,21 @@ TEST_F(UpdateWindow, RefusesNoFileAndUnusableImagesBeforeTouchingTheFrame) {
     update();
     EXPECT_TRUE(shows(Text::NoImageChosen));
     const QByteArray good = MakeFirmwareImage(64, 32, 1);
-    const QByteArray bad[] = {good.left(good.size() - 1), good + "x", "FIRMWARX" + good.mid(8)};
-    for (const QByteArray& bytes : bad) {
-        WorkingFolder::write(folder.path() + "/bad.bin", bytes);
+    const int size = good.size();
+    const struct {
+        QByteArray bytes;
+        QString says;
+    } bad[] = {
+        {good.left(size - 1), toolSettings.text(Text::ImageWrongSize).arg(size - 1).arg(size)},
+        {good + "x", toolSettings.text(Text::ImageWrongSize).arg(size + 1).arg(size)},
+        {"FIRMWARX" + good.mid(8), toolSettings.text(Text::ImageNoMark)},
+        {MakeFirmwareImage(0x20000, 32, 1), toolSettings.text(Text::ImagePartTooLarge)},
+    };
+    for (const auto& c : bad) {
+        WorkingFolder::write(folder.path() + "/bad.bin", c.bytes);
         choose(folder.path() + "/bad.bin");
         update();
-        EXPECT_TRUE(shows(Text::CannotOpenFile));
+        EXPECT_TRUE(showsText(c.says)) << qPrintable(c.says);
     }
     EXPECT_TRUE(device.frame.traffic().empty());
     window.close();
@@ -96,11 +106,17 @@ TEST_F(UpdateWindow, RestartsAReadyFrameBeforeTheTransfer) {
     choose(folder.path() + "/good.bin");
     update();
     EXPECT_EQ(updateExpectsLoss, 1);
-    const auto& traffic = device.frame.traffic();
-    ASSERT_GE(traffic.size(), 3u);
-    EXPECT_EQ(traffic[0].bytes[1], 5);
-    EXPECT_EQ(traffic[0].bytes[2], 0x33);
-    EXPECT_EQ(traffic[2].bytes[1], 22);
+    // The version it runs is read first, for the outcome; then the tool's mode and the restart.
+    std::vector<std::pair<int, int>> requests;
+    for (const auto& record : device.frame.traffic()) {
+        if (record.direction == framesim::TrafficRecord::Direction::ToFrame) {
+            requests.emplace_back(record.bytes[1], record.bytes[2]);
+        }
+    }
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].first, 10);
+    EXPECT_EQ(requests[1], std::make_pair(5, 0x33));
+    EXPECT_EQ(requests[2].first, 22);
     EXPECT_TRUE(device.frame.inUpdateState());
 
     // Closed before the frame is back: the loss is no longer expected, nothing was updated.

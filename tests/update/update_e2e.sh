@@ -53,11 +53,19 @@ framesim_start --traffic "$work/traffic.log"
 cp "$image" "$work/short.bin" && truncate -s -1 "$work/short.bin"
 cp "$image" "$work/long.bin" && printf 'x' >>"$work/long.bin"
 cp "$image" "$work/untagged.bin" && printf 'FIRMWARX' | dd of="$work/untagged.bin" conv=notrunc status=none
-for bad in short long untagged; do
+size=$(stat -c %s "$image")
+wrong_size="bytes long, but its header describes $size bytes: it is cut short or has extra bytes."
+# file | what the window says about it
+while IFS='|' read -r bad says; do
     run_corvane "$(printf '%s\n' 'click Select file' "choose-file $work/$bad.bin" 'click Update' \
-        'expect Failed to open the file.' 'close UpdateWin')" -update
+        "expect $says" 'close UpdateWin')" -update
     expect_report 15
-done
+    expect_line "message: Cancelled: nothing was stored in the frame."
+done <<ROWS
+short|The file is $((size - 1)) $wrong_size
+long|The file is $((size + 1)) $wrong_size
+untagged|The file is not a firmware image: its header lacks the FIRM WARE mark.
+ROWS
 codes=$(request_codes)
 [ -z "$codes" ] || fail "requests sent for refused images: $codes"
 expect_frame ready "0x0102000e (1.2.14)"
@@ -70,7 +78,9 @@ run_corvane "$choose
 click Update" -update
 expect_report 11
 [ "$(grep -c 'shown: UpdateWin' <<<"$out")" = 1 ] || fail "windows: $out"
-[ "$(request_codes)" = "05 16 09 0c 08 0b 0a 0b 0a 0b 0a 16 " ] || fail "requests: $(request_codes)"
+# The version the frame runs is read first, for the outcome that names both versions.
+[ "$(request_codes)" = "0a 05 16 09 0c 08 0b 0a 0b 0a 0b 0a 16 " ] || fail "requests: $(request_codes)"
+expect_line "message: The firmware was updated from version 1.2.14 to version 2.5.300."
 wait_present
 expect_frame ready "$identity"
 run_corvane "$(printf '%s\n' 'expect FW Version: 2.5.300' 'key Escape')"
@@ -87,6 +97,7 @@ run_corvane "$(printf '%s\n' 'close UpdateWin' 'expect Updating, please wait....
     'expect Updating, please wait......' "$choose" 'click Update')" -update
 expect_report 11
 [ "$(grep -c 'shown: UpdateWin' <<<"$out")" = 1 ] || fail "windows: $out"
+expect_line "message: The firmware was updated from version unknown to version 2.5.300."
 wait_present
 expect_frame ready "$identity"
 framesim_stop
@@ -129,7 +140,7 @@ framesim_ctl fault unplug-at 100
 run_corvane "$choose
 click Update
 accept-message" -update
-expect_line "message: Device not detected."
+expect_line "message: The frame was disconnected. Plug it in again and run the job again."
 expect_no_header_words
 framesim_ctl plug
 expect_frame update "0xffffffff (255.255.65535)"

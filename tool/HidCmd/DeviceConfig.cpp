@@ -79,13 +79,14 @@ HidResult ReadIdentityWord(std::array<std::uint8_t, 4>& word) {
     return HidReadMemory(kIdentityWordAddress, word.data(), int(word.size()));
 }
 
+QString FirmwareVersion(const std::array<std::uint8_t, 4>& word) {
+    return QStringLiteral("%1.%2.%3").arg(word[3]).arg(word[2]).arg(word[0] | word[1] << 8);
+}
+
 QString IdentityLine(int vendorId, int productId, const std::array<std::uint8_t, 4>& word) {
-    const int build = word[0] | word[1] << 8;
-    return QCoreApplication::translate(
-               "Corvane", "VID: %1, PID: %2, Tool Version: 1.0.13, FW Version: %3.%4.%5")
+    return QCoreApplication::translate("Corvane",
+                                       "VID: %1, PID: %2, Tool Version: 1.0.13, FW Version: %3")
         .arg(vendorId, 4, 16, QLatin1Char('0'))
         .arg(productId, 4, 16, QLatin1Char('0'))
-        .arg(word[3])
-        .arg(word[2])
-        .arg(build);
+        .arg(FirmwareVersion(word));
 }

@@ -53,5 +53,7 @@ bool IsConfigRecordTorn(const ConfigRecord& buffer);
 
 // Reads the 4-byte identity word (build number low first, then minor, then major version).
 HidResult ReadIdentityWord(std::array<std::uint8_t, 4>& word);
+// The firmware version an identity word names, as "major.minor.build" ("1.2.14").
+QString FirmwareVersion(const std::array<std::uint8_t, 4>& word);
 // "VID: 0483, PID: 2013, Tool Version: 1.0.13, FW Version: 1.2.14" for the open frame.
 QString IdentityLine(int vendorId, int productId, const std::array<std::uint8_t, 4>& word);

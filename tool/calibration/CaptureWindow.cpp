@@ -125,6 +125,8 @@ void CaptureWindow::ReturnSlot() {
         if (!storeFailure_.isEmpty()) {
             WarningBox(storeFailure_).exec();
             emit sendData(Code::StoreFailed);
+        } else if (!cancelled_) {
+            emit sendData(Code::JobFailed);
         }
     }
     emit sendData(Code::JobEnded);
@@ -142,14 +144,22 @@ void CaptureWindow::storeEndedSlot(int outcome, const QString& backupFile) {
     storeFailure_ = StoreTexts::Failure(StoreOutcome(outcome), backupFile);
 }
 
-void CaptureWindow::reject() {
+void CaptureWindow::cancel() {
+    // The window's own close at the end comes back here through reject(): no cancel then.
+    if (!returned_) {
+        cancelled_ = true;
+    }
     ReturnSlot();
+}
+
+void CaptureWindow::reject() {
+    cancel();
     QDialog::reject();
 }
 
 void CaptureWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        ReturnSlot();
+        cancel();
     } else if (event->key() == Qt::Key_Backspace) {
         // Not while the finished run is being saved: every target is captured then.
         int index = calPointIndex;

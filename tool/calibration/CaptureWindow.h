@@ -29,6 +29,8 @@ public slots:
     void recvSubData(int code);
     // Stops the worker, closes the window and reports the end; runs once.
     void ReturnSlot();
+    // The user ends the run: as ReturnSlot, and its end is a cancel, not a failure.
+    void cancel();
     // From the worker's store of the record: how it ended.
     void storeEndedSlot(int outcome, const QString& backupFile);
     // A window manager's close (Alt+F4, the title bar's button) reaches the dialog here: it
@@ -81,6 +83,8 @@ private:
     // Why the run's store did not store, for the user; empty when it stored or never ran.
     QString storeFailure_;
     bool returned_ = false;
+    // The user ended the run (Escape, the window's close, OK): its end is no failure.
+    bool cancelled_ = false;
     int reportedIndex_ = -1;
     int reportedTouch_ = -1;
 };

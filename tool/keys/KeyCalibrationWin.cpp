@@ -40,7 +40,7 @@ KeyCalibrationWin::KeyCalibrationWin(QWidget* parent)
     okButton_ = new QPushButton(toolSettings.text(Text::Ok), this);
     okButton_->setGeometry(int(0.8 * W), int(0.9 * H), int(0.12 * W), int(0.06 * H));
     okButton_->hide();
-    connect(okButton_, &QPushButton::clicked, this, &KeyCalibrationWin::ReturnSlot);
+    connect(okButton_, &QPushButton::clicked, this, &KeyCalibrationWin::cancel);
     // For unattended runs: what the window tells its opener.
     connect(this, &CaptureWindow::sendData,
             [](int code) { UiScript::Report(QString("sent: %1").arg(code)); });

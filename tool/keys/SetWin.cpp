@@ -110,13 +110,13 @@ void SetWin::OKSlot() {
                 continue;
             }
             if (keys == 0) {
-                problem_->setText(tr("Every counted group needs at least one key."));
+                problem_->setText(toolSettings.text(Text::GroupNeedsKey));
                 return;
             }
             total += std::min(keys, KeyLayout::kMaxSideKeys + 1);
         }
         if (total > KeyLayout::kMaxSideKeys) {
-            problem_->setText(tr("A side holds at most %1 keys.").arg(KeyLayout::kMaxSideKeys));
+            problem_->setText(toolSettings.text(Text::SideKeyLimit).arg(KeyLayout::kMaxSideKeys));
             return;
         }
     }

@@ -115,6 +115,8 @@ void SystemSetWin::storedSlot(int outcome) {
     if (StoreOutcome(outcome) != StoreOutcome::Stored) {
         WarningBox(Text::SystemSetFailed, this).exec();
         emit sendData(Code::StoreFailed);
+    } else {
+        emit sendData(Code::SettingsStored);
     }
     close();
 }

@@ -94,6 +94,24 @@ const char* const kDefaults[kTextCount] = {
     "The file is not a backup of this frame's settings.",
     "The copy of the frame's settings could not be saved.",
     "The system settings could not be stored in the frame.",
+    "Update failed, please update again.",
+    "The firmware was updated from version %1 to version %2.",
+    "unknown",
+    "The file could not be read.",
+    "The file is not a firmware image: its header lacks the FIRM WARE mark.",
+    "The file is %1 bytes long, but its header describes %2 bytes: it is cut short or has extra "
+    "bytes.",
+    "A part of the image is larger than the frame's memory for it: it is not an image for this "
+    "frame.",
+    "Save Data needs the frame's record: press Connect first.",
+    "Every counted group needs at least one key.",
+    "A side holds at most %1 keys.",
+    "No frame was found. Check that its USB cable is plugged in and that the frame's access rule "
+    "is installed; the command frameprobe tells what it finds.",
+    "The frame was disconnected. Plug it in again and run the job again.",
+    "Cancelled: nothing was stored in the frame.",
+    "The frame stopped answering, so the job was stopped; nothing was stored in the frame. Run the "
+    "job again.",
 };
 
 LanguageFile OpenLanguageFile() {

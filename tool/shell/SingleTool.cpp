@@ -4,6 +4,8 @@
 #include <QDebug>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
+#include <algorithm>
 #include <thread>
 
 #include "AdjustBoundaryWin.h"
@@ -17,6 +19,7 @@
 #include "HidCommands.h"
 #include "KeyCalibrationWin.h"
 #include "LanguageTexts.h"
+#include "OutcomeBox.h"
 #include "ReopenJobWindow.h"
 #include "RestoreOffer.h"
 #include "SystemSetWin.h"
@@ -76,6 +79,14 @@ void SingleTool::recvData(int code) {
         storeFailed_ = true;
         return;
     }
+    if (code == Code::SettingsStored) {
+        settingsStored_ = true;
+        return;
+    }
+    if (code == Code::JobFailed) {
+        jobFailed_ = true;
+        return;
+    }
     if (finishing_) {
         return;  // reports still queued from the monitor when the launcher began to close
     }
@@ -95,10 +106,10 @@ void SingleTool::recvData(int code) {
             if (reportState == 0) {
                 return;
             }
-            reportState = 0;
             if (updateExpectsLoss == 0) {
-                finish(Text::DeviceNotDetected);
+                frameLost(reportState < 0);
             }
+            reportState = 0;
             return;
         case Code::FrameNeedsUpdate:
             if (reportState == 2) {
@@ -114,20 +125,45 @@ void SingleTool::recvData(int code) {
                 finish(Text::NeedsFirmwareUpdate);
             }
             return;
+        // The signal window and the update window tell their outcome themselves.
         case Code::SignalWindowLeft:
         case Code::UpdateDone:
-        case Code::JobEnded:
-        case Code::SystemSetDone:
             qDebug("singletool %d", code);
             finish();
             return;
+        case Code::JobEnded:
+        case Code::SystemSetDone:
+            qDebug("singletool %d", code);
+            if (settingsStored_) {
+                finishWithOutcome(toolSettings.text(Text::SettingsSaved));
+            } else if (IsHidDevicePresent() != 1) {
+                // The job ended because its frame went (the monitor may not have said so yet).
+                finish(Text::FrameDisconnected);
+            } else if (jobFailed_) {
+                finish(Text::FrameNotAnswering);
+            } else {
+                finishWithOutcome(toolSettings.text(Text::JobCancelled));
+            }
+            return;
         case Code::BoundaryDone:
             PauseOneMillisecond();
-            giveFrameBackAndFinish();
+            HidSetWorkMode(kWorkModeNormal);
+            finishWithOutcome(toolSettings.text(Text::SettingsSaved));
             return;
         case Code::CalibrationDone:
+            HidSetWorkMode(kWorkModeNormal);
+            finishWithOutcome(toolSettings.text(Text::CalibrationComplete) + ' ' +
+                              toolSettings.text(Text::SettingsSaved));
+            return;
         case Code::KeyCalibrationDone:
+            HidSetWorkMode(kWorkModeNormal);
+            finishWithOutcome(toolSettings.text(Text::KeyCalibrationComplete) + ' ' +
+                              toolSettings.text(Text::SettingsSaved));
+            return;
         case Code::NoShortcutKey:
+            HidSetWorkMode(kWorkModeNormal);
+            finish(Text::NoShortcutKey);
+            return;
         case Code::KeyTestDone:
             giveFrameBackAndFinish();
             return;
@@ -182,6 +218,30 @@ void SingleTool::openUpdate() {
     if (updateWin_ == nullptr) {
         UpgradeButSlot();
     }
+}
+
+// A frame never found gets the hint. A job window whose frame went ends by itself and says
+// whether it stored anything before (a store that was done, then the frame pulled as it was
+// given back, is a success); one that waits for the user is ended here after a while.
+void SingleTool::frameLost(bool neverFound) {
+    if (neverFound || !jobWindowOpen()) {
+        finish(neverFound ? Text::NoFrameFound : Text::FrameDisconnected);
+        return;
+    }
+    QTimer::singleShot(kJobEndWaitMs, this, [this] {
+        if (!finishing_) {
+            finish(Text::FrameDisconnected);
+        }
+    });
+}
+
+bool SingleTool::jobWindowOpen() const {
+    // Not the update window: a frame that goes is part of an update, and it has its own rules.
+    const QWidget* windows[] = {adjustSignalWin_, adjustBoundaryWin_, calibrationWin_,
+                                keyCalibrationWin_, systemSetWin_};
+    return std::any_of(std::begin(windows), std::end(windows), [](const QWidget* window) {
+        return window != nullptr && window->isVisible();
+    });
 }
 
 void SingleTool::jobUnavailable() {
@@ -261,13 +321,28 @@ void SingleTool::giveFrameBackAndFinish() {
 }
 
 void SingleTool::finish(int warningText) {
-    finishing_ = true;
     if (warningText < 0) {
+        finishing_ = true;
         closeOrListen();
         return;
     }
-    // The box is up before the launcher goes, so the program does not end under it.
     WarningBox box(warningText);
+    finishShowing(box);
+}
+
+// A store failure was told already, by the window whose store it was.
+void SingleTool::finishWithOutcome(const QString& outcome) {
+    if (storeFailed_) {
+        finish();
+        return;
+    }
+    OutcomeBox box(outcome);
+    finishShowing(box);
+}
+
+// The box is up before the launcher goes, so the program does not end under it.
+void SingleTool::finishShowing(QMessageBox& box) {
+    finishing_ = true;
     box.show();
     closeOrListen();
     box.exec();

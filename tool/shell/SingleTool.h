@@ -10,6 +10,7 @@ class CalibrationWin;
 class GetDeviceConfigThreadSingle;
 class KeyCalibrationWin;
 class QLabel;
+class QMessageBox;
 class SystemSetWin;
 class UpdateWin;
 
@@ -55,10 +56,18 @@ private:
     void openUpdate();
     // Closes the launcher and, with a text number, shows that warning before the program ends.
     void finish(int warningText = -1);
+    // Closes the launcher and says how the job ended, unless its store failure was told.
+    void finishWithOutcome(const QString& outcome);
+    void finishShowing(QMessageBox& box);
     void closeOrListen();
     void giveFrameBackAndFinish();
     void stopMonitor();
     void jobUnavailable();
+    void frameLost(bool neverFound);
+    bool jobWindowOpen() const;
+
+    // How long a job window whose frame went has to end by itself.
+    static constexpr int kJobEndWaitMs = 1500;
 
     QLabel* banner_;
     GetDeviceConfigThreadSingle* monitor_;
@@ -66,6 +75,8 @@ private:
     int screenHeight_;
     bool finishing_ = false;
     bool storeFailed_ = false;
+    bool settingsStored_ = false;
+    bool jobFailed_ = false;
     QPointer<AdjustSignalWin> adjustSignalWin_;
     QPointer<AdjustBoundaryWin> adjustBoundaryWin_;
     QPointer<CalibrationWin> calibrationWin_;

@@ -274,6 +274,7 @@ void AdjustSignal::resumeDisplay() {
 }
 
 void AdjustSignal::finishJob(int textNumber) {
+    jobTold_ = true;
     enableAfterJob();
     log(textNumber);
     HidSetWorkMode(kWorkModeNormal);
@@ -317,7 +318,8 @@ void AdjustSignal::handleCode(int code) {
         case Code::FrameMissing:
             if (reportState != 0) {
                 enableJobs(false);
-                log(Text::DeviceNotDetected);
+                identityLabel_->setText(toolSettings.text(Text::DeviceNotDetected));
+                log(Text::NoFrameFound);
                 reportState = 0;
                 displayOff();
             }
@@ -335,9 +337,12 @@ void AdjustSignal::handleCode(int code) {
         case Code::CommandFailed: {
             enableAfterJob();
             displayOff();
-            // A failed Save Data is no failed adjustment: its store says what happened.
-            if (!std::exchange(saving_, false)) {
+            // A failed Save Data is no failed adjustment: its store says what happened. Outside
+            // an adjustment only the live view was running: the frame went or stopped answering.
+            if (std::exchange(adjusting_, false)) {
                 log(Text::AdjustFailed);
+            } else if (!std::exchange(saving_, false)) {
+                log(Text::FrameDisconnected);
             }
             const QString storeFailure = takeStoreFailure();
             if (!storeFailure.isEmpty()) {
@@ -347,11 +352,14 @@ void AdjustSignal::handleCode(int code) {
             break;
         }
         case Code::Adjusted:
+            adjusting_ = false;
             enableAfterJob();
             resumeDisplay();
             break;
         case Code::BoundaryDone:
             enableAfterJob();
+            log(Text::SettingsSaved);
+            jobTold_ = true;
             PauseOneMillisecond();
             resumeDisplay();
             break;
@@ -369,24 +377,49 @@ void AdjustSignal::handleCode(int code) {
             break;
         case Code::CalibrationDone:
             finishJob(Text::CalibrationComplete);
+            log(Text::SettingsSaved);
             break;
         case Code::KeyCalibrationDone:
             finishJob(Text::KeyCalibrationComplete);
+            log(Text::SettingsSaved);
             break;
         case Code::NoShortcutKey:
             finishJob(Text::NoShortcutKey);
             break;
+        case Code::SettingsStored:
+            log(Text::SettingsSaved);
+            jobTold_ = true;
+            break;
+        case Code::StoreFailed:
+            jobTold_ = true;
+            break;
+        case Code::SystemSetDone:
+            if (!std::exchange(jobTold_, false)) {
+                log(Text::JobCancelled);
+            }
+            break;
+        // The update is complete whatever state the restarting frame shows just now; the monitor
+        // reports the frame as it comes back.
         case Code::UpdateDone:
+            jobTold_ = true;
+            log(Text::UpdateComplete);
             if (deviceType == DeviceReady) {
                 enableAfterJob();
-                log(Text::UpdateComplete);
             } else {
                 enableOnlyUpdate();
-                log(Text::NeedsFirmwareUpdate);
             }
+            break;
+        case Code::JobFailed:
+            jobFailed_ = true;
             break;
         case Code::JobEnded:
             enableAfterJob();
+            if (!std::exchange(jobTold_, false)) {
+                log(IsHidDevicePresent() != 1 ? Text::FrameDisconnected
+                    : jobFailed_              ? Text::FrameNotAnswering
+                                              : Text::JobCancelled);
+            }
+            jobFailed_ = false;
             break;
         case Code::ButtonsOff:
             enableJobs(false);
@@ -484,6 +517,7 @@ void AdjustSignal::AdjustSignalButSlot() {
     }
     ClearConfigRecord();
     signalSettings.clear();
+    adjusting_ = true;
     adjustRun = 1;
 }
 
@@ -493,7 +527,7 @@ void AdjustSignal::SaveButSlot() {
     }
     if (!configRecordWhole) {
         // Nothing was read from the frame that the edited settings could go into.
-        log_->append(tr("Save Data needs the frame's record: press Connect first."));
+        log(Text::SaveNeedsRecord);
         return;
     }
     // The live view ends first; the worker then stores on its next pass while this window
@@ -509,6 +543,7 @@ void AdjustSignal::prepareJob(bool disableButtons) {
     if (disableButtons) {
         enableJobs(false);
     }
+    jobTold_ = false;
     displayOff();
     PauseOneMillisecond();
 }
@@ -540,6 +575,7 @@ void AdjustSignal::CalibrateButSlot() {
     if ((calPointCount == 4 || calPointCount == 25) &&
         !(ReadConfigRecord(configRecord) && IsConfigRecordValid(configRecord))) {
         HidSetWorkMode(kWorkModeNormal);
+        jobTold_ = true;
         recvData(Code::JobEnded);
         WarningBox(Text::NoValidRecord, this).exec();
         return;
@@ -560,6 +596,7 @@ void AdjustSignal::KeyCalibrateButSlot() {
     }();
     if (!recordValid) {
         HidSetWorkMode(kWorkModeNormal);
+        jobTold_ = true;
         recvData(Code::JobEnded);
         WarningBox(Text::NoValidRecord, this).exec();
         return;

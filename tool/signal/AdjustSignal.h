@@ -128,4 +128,8 @@ private:
     bool shutDown_ = false;
     // Save Data's store runs on the worker.
     bool saving_ = false;
+    bool adjusting_ = false;
+    // The running job's outcome is in the log (or its failure was shown): its end adds nothing.
+    bool jobTold_ = false;
+    bool jobFailed_ = false;
 };

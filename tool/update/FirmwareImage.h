@@ -34,6 +34,10 @@ public:
     std::uint32_t identityWord() const { return word(12); }
     std::uint32_t secondLength() const { return word(16); }
     std::uint32_t extraWord() const { return word(20); }
+    // The file's length as its header gives it: the header and both parts.
+    std::uint64_t describedSize() const {
+        return std::uint64_t(kHeaderSize) + firstLength() + secondLength();
+    }
     // The whole file: header, first part, second part.
     const QByteArray& bytes() const { return bytes_; }
 

@@ -11,9 +11,11 @@
 
 #include "BusyCursor.h"
 #include "CellScale.h"
+#include "DeviceConfig.h"
 #include "FirmwareImage.h"
 #include "HidCmd.h"
 #include "HidCommands.h"
+#include "OutcomeBox.h"
 #include "SingleTool.h"
 #include "ToolCodes.h"
 #include "ToolSettings.h"
@@ -26,6 +28,33 @@ namespace {
 // gone by then and the launcher has seen it go while it expects the loss.
 constexpr unsigned long kRestartPauseMs = 500;
 constexpr int kCellHeight = 32;
+
+// What is wrong with an image file, in the user's words.
+QString ProblemText(const FirmwareImage& image) {
+    switch (image.problem()) {
+        case FirmwareImage::Problem::None:
+            break;
+        case FirmwareImage::Problem::Unreadable:
+            return toolSettings.text(Text::ImageUnreadable);
+        case FirmwareImage::Problem::NoTags:
+            return toolSettings.text(Text::ImageNoMark);
+        case FirmwareImage::Problem::WrongSize:
+            return toolSettings.text(Text::ImageWrongSize)
+                .arg(image.bytes().size())
+                .arg(image.describedSize());
+        case FirmwareImage::Problem::PartTooLarge:
+            return toolSettings.text(Text::ImagePartTooLarge);
+    }
+    return {};
+}
+
+// The version an image's identity word names (stored low byte first, as the frame's).
+QString ImageVersion(const FirmwareImage& image) {
+    const std::uint32_t word = image.identityWord();
+    return FirmwareVersion({std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(word >> 16),
+                            std::uint8_t(word >> 24)});
+}
+
 }  // namespace
 
 UpdateWin::UpdateWin(QWidget* parent) : QDialog(parent) {
@@ -98,10 +127,16 @@ void UpdateWin::UpdateSlot() {
     const FirmwareImage image = FirmwareImage::Load(chosenFile_);
     if (!image.usable()) {
         qDebug("update: %s: %s", qPrintable(chosenFile_), image.problemText());
-        showText(Text::CannotOpenFile);
+        status_->setText(ProblemText(image));
         return;
     }
     status_->clear();
+    newVersion_ = ImageVersion(image);
+    // The version the frame runs now; a frame already in its update state runs none.
+    std::array<std::uint8_t, 4> word{};
+    oldVersion_ = deviceType == DeviceReady && ReadIdentityWord(word) == HidOk
+                      ? FirmwareVersion(word)
+                      : toolSettings.text(Text::VersionUnknown);
     updateButton_->setEnabled(false);
     // Until the worker takes over, this thread waits for the frame's restart.
     const BusyCursor busy;
@@ -128,17 +163,20 @@ void UpdateWin::recvSubData(int code) {
             progressBar_->setValue(worker_->progress());
             break;
         case UpdateThread::Finished:
+            OutcomeBox(toolSettings.text(Text::UpdatedVersions).arg(oldVersion_, newVersion_), this)
+                .exec();
             close();
             break;
         case UpdateThread::CannotOpen:
-            showText(Text::CannotOpenFile);
+            // The file changed between the check and the transfer: say what it is now.
+            status_->setText(ProblemText(FirmwareImage::Load(chosenFile_)));
             updateButton_->setEnabled(true);
             break;
         case UpdateThread::ImageGood:
             progressBar_->show();
             break;
         case UpdateThread::Failed:
-            status_->setText(tr("Update failed, please update again."));
+            showText(Text::UpdateFailed);
             updateButton_->setEnabled(true);
             break;
         default:

@@ -46,4 +46,7 @@ private:
     QPushButton* updateButton_;
     UpdateThread* worker_;
     QString chosenFile_;
+    // The frame's firmware version before the update and the image's, for the outcome.
+    QString oldVersion_;
+    QString newVersion_;
 };
