@@ -1,9 +1,9 @@
 #include "ModelRefinement.h"
 
 #include <QDebug>
-#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "CameraForwardModel.h"
 #include "CellCorrection.h"
