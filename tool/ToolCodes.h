@@ -29,6 +29,7 @@ enum : int {
     SystemSetDone = 17,       // system settings window closed
     FirstAdjustedImage = 18,  // image worker: first image after a successful adjustment
     StoreFailed = 19,         // any job window: its store failed and the user was told, before 15
+    CheckDone = 20,           // calibration window: a calibration check ended, its result is ready
 };
 }  // namespace Code
 
@@ -120,5 +121,14 @@ enum : int {
     NotABackup = 75,
     BackupFailed = 76,
     SystemSetFailed = 77,
+    CheckTitle = 78,
+    CheckErrors = 79,
+    CheckGood = 80,
+    CheckAdvice = 81,
+    CheckNoModel = 82,
+    CheckNotSeen = 83,
+    CheckNoPoint = 84,
+    CheckArrows = 85,
+    CheckNothingMeasured = 86,
 };
 }  // namespace Text

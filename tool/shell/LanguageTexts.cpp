@@ -94,6 +94,16 @@ const char* const kDefaults[kTextCount] = {
     "The file is not a backup of this frame's settings.",
     "The copy of the frame's settings could not be saved.",
     "The system settings could not be stored in the frame.",
+    "Calibration check",
+    "Touches are reported %1 px from their targets on average, %2 px at the worst (%3 of %4 "
+    "targets measured).",
+    "The calibration is good.",
+    "Touches are reported too far from where they are. Please run the 16-point calibration.",
+    "The frame holds no calibration. Please run the 16-point calibration.",
+    "not seen",
+    "no point",
+    "Each arrow points from a target to where the frame reports its touch, drawn %1 times longer.",
+    "No touch could be measured.",
 };
 
 LanguageFile OpenLanguageFile() {

@@ -55,6 +55,8 @@ private:
     void openUpdate();
     // Closes the launcher and, with a text number, shows that warning before the program ends.
     void finish(int warningText = -1);
+    // Closes the launcher under a box that stays up until the user closes it.
+    void finishShowing(QDialog& box);
     void closeOrListen();
     void giveFrameBackAndFinish();
     void stopMonitor();

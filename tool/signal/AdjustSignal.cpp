@@ -14,7 +14,9 @@
 #include "BusyCursor.h"
 #include "CalibrationState.h"
 #include "CalibrationWin.h"
+#include "CheckCaptureThread.h"
 #include "CheckDeviceThread.h"
+#include "CheckResultWin.h"
 #include "ConfigRecordReader.h"
 #include "DeviceConfig.h"
 #include "GetCalibrationNumWin.h"
@@ -370,6 +372,13 @@ void AdjustSignal::handleCode(int code) {
         case Code::CalibrationDone:
             finishJob(Text::CalibrationComplete);
             break;
+        case Code::CheckDone:
+            enableAfterJob();
+            HidSetWorkMode(kWorkModeNormal);
+            if (calibrationWin_ != nullptr) {
+                CheckResultWin(calibrationWin_->checkResult(), this).exec();
+            }
+            break;
         case Code::KeyCalibrationDone:
             finishJob(Text::KeyCalibrationComplete);
             break;
@@ -535,14 +544,15 @@ void AdjustSignal::CalibrateButSlot() {
         recvData(Code::JobEnded);
         return;
     }
-    // The 4- and 25-point calibrations need a record already there. A record that could not be
-    // read is no valid record.
-    if ((calPointCount == 4 || calPointCount == 25) &&
-        !(ReadConfigRecord(configRecord) && IsConfigRecordValid(configRecord))) {
-        HidSetWorkMode(kWorkModeNormal);
-        recvData(Code::JobEnded);
-        WarningBox(Text::NoValidRecord, this).exec();
-        return;
+    // Only the 16-point calibration makes the record; the others check the camera model in it.
+    if (calPointCount != kGridPointCount) {
+        const int refusal = CheckCaptureThread::Refusal(ReadConfigRecord(configRecord));
+        if (refusal >= 0) {
+            HidSetWorkMode(kWorkModeNormal);
+            recvData(Code::JobEnded);
+            WarningBox(refusal, this).exec();
+            return;
+        }
     }
     connect(ReopenJobWindow(calibrationWin_, this), &CalibrationWin::sendData, this,
             &AdjustSignal::recvData);
