@@ -14,7 +14,7 @@
 #   boundary        -setaxis stores the four columns and nothing else
 #   unplug          the frame unplugged during a capture: the window closes, nothing stored
 #   fulltool        the full tool: the point dialog closed stores nothing; Calibrate with 16
-#                   points, then Adjust Boundary, each through its window
+#                   points, a check with 9, then Adjust Boundary, each through its window
 # Arguments: framesim binary, stand-in library, corvane binary, case [frame].
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -251,13 +251,14 @@ unplug)
     grep -q "ERROR: AddressSanitizer\|runtime error" "$work/stderr" && fail "$(cat "$work/stderr")"
     ;;
 fulltool)
-    echo "== the full tool: point dialog closed, then Calibrate and Adjust Boundary"
+    echo "== the full tool: point dialog closed, then Calibrate, a check and Adjust Boundary"
     fill_record_with_distinct_bytes
     record_bytes >"$work/before"
     framesim_start --traffic "$work/traffic.log"
     start_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Calibrate' \
         'close GetCalibrationNumWin' 'expect Calibrate' "wait-file $work/go" 'click Calibrate' \
-        'click OK' 'expect Calibration complete.' 'click Adjust Boundary' 'expect Disconnect' \
+        'click OK' 'expect Calibration complete.' 'click Calibrate' 'click 9 point' 'click OK' \
+        'expect The calibration is good.' 'click OK' 'click Adjust Boundary' 'expect Disconnect' \
         'key Escape')"
     # The point dialog closed without OK: the frame taken and given back, no window.
     dialog_closed() {
@@ -268,7 +269,9 @@ fulltool)
     finger_robot "$work/stdout" "$corvane_pid"
     finish_corvane
     framesim_stop
-    [ "$(grep -c '^shown: CalibrationWin' "$work/stdout")" -eq 1 ] || fail "calibration windows: $(cat "$work/stdout")"
+    [ "$(grep -c '^shown: CalibrationWin' "$work/stdout")" -eq 2 ] || fail "calibration windows: $(cat "$work/stdout")"
+    expect_line 'shown: CheckResultWin "Calibration check"'
+    grep -q 'calibration check: 9 points, mean' "$work/stderr" || fail "no check: $(cat "$work/stderr")"
     grep -q '^shown: AdjustBoundaryWin' "$work/stdout" || fail "no boundary window"
     record_bytes >"$work/after"
     for range in $(changed_ranges "$work/before" "$work/after"); do
