@@ -31,6 +31,7 @@ enum : int {
     StoreFailed = 19,         // any job window: its store failed and the user was told, before 15
     SettingsStored = 20,      // system settings window: the choice was stored, before 17
     JobFailed = 21,           // capture windows: the frame failed the job (not a cancel), before 15
+    CheckDone = 22,           // calibration window: a calibration check ended, its result is ready
 };
 }  // namespace Code
 
@@ -136,5 +137,14 @@ enum : int {
     FrameDisconnected = 89,
     JobCancelled = 90,
     FrameNotAnswering = 91,
+    CheckTitle = 92,
+    CheckErrors = 93,
+    CheckGood = 94,
+    CheckAdvice = 95,
+    CheckNoModel = 96,
+    CheckNotSeen = 97,
+    CheckNoPoint = 98,
+    CheckArrows = 99,
+    CheckNothingMeasured = 100,
 };
 }  // namespace Text

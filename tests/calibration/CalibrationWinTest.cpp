@@ -82,6 +82,22 @@ TEST_F(Window, ACompletedRunReportsDoneThenTheEnd) {
     calDone = 0;
 }
 
+// Only the 16-point run stores a calibration; the other point counts end as a check.
+TEST_F(Window, ACompletedCheckReportsItsOwnCodeThenTheEnd) {
+    for (const int points : {4, 6, 25}) {
+        calPointCount = std::uint8_t(points);
+        CalibrationWin check(nullptr);
+        QSignalSpy sent(&check, &CalibrationWin::sendData);
+        calDone = 1;
+        check.ReturnSlot();
+        ASSERT_EQ(sent.size(), 2) << points;
+        EXPECT_EQ(sent.at(0).at(0).toInt(), int(Code::CheckDone)) << points;
+        EXPECT_EQ(sent.at(1).at(0).toInt(), int(Code::JobEnded)) << points;
+        EXPECT_TRUE(check.checkResult().empty()) << points;  // stopped before its end
+    }
+    calDone = 0;
+}
+
 TEST_F(Window, AProgressSignalWithoutAFrameEndsTheRun) {
     deviceType = DeviceNone;
     window->recvSubData(0);

@@ -14,6 +14,7 @@
 #include "AdjustSignalWin.h"
 #include "CalibrationState.h"
 #include "CalibrationWin.h"
+#include "CheckResultWin.h"
 #include "ControlWin.h"
 #include "GetCalibrationNumWin.h"
 #include "InProcessFrame.h"
@@ -177,6 +178,16 @@ TEST_P(WindowLayoutTest, CalibrationWindows) {
         AdjustBoundaryWin window(nullptr);
         CoverScreen(&window);
         ExpectFits("boundary", &window);
+    }
+    // A check's result with its longest texts: the advice, and a target of each kind.
+    for (const bool good : {true, false}) {
+        const float off = good ? 1.5f : 30.5f;
+        CheckResultWin window({{{100, 100}, CheckPoint::Measured, {100 + off, 100}},
+                               {{700, 500}, CheckPoint::NotSeen, {0, 0}},
+                               {{900, 600}, CheckPoint::Measured, {900, 600 - off}}});
+        window.show();
+        ExpectFits(good ? "check result, good" : "check result, advice", &window);
+        window.close();
     }
 }
 

@@ -11,6 +11,8 @@
 #                                       in file REPORT; returns when the process has ended, or
 #                                       once TARGETS targets were accepted (the finger is then
 #                                       lifted)
+# Two variables change where it touches a target: robot_jitter=0 touches it exactly (default: up
+# to 1 px either way), robot_shift_x=D touches D px to its right (default 0).
 
 # Lines of the report from line $2 on.
 robot_lines_from() {
@@ -49,7 +51,9 @@ finger_robot() {
             framesim_ctl keycorner "${words[4]}" "${words[5]}" "${words[6]}"
             down=1
         elif [ "${words[1]}" != "none" ]; then
-            framesim_ctl touch $((words[2] + RANDOM % 3 - 1)) $((words[3] + RANDOM % 3 - 1))
+            local jitter=${robot_jitter:-1} shift_x=${robot_shift_x:-0}
+            framesim_ctl touch $((words[2] + shift_x + RANDOM % (2 * jitter + 1) - jitter)) \
+                $((words[3] + RANDOM % (2 * jitter + 1) - jitter))
             down=1
         fi
     done

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "LayoutCaptureThread.h"
+#include "CheckCaptureThread.h"
 
-// The twelve-point calibration. Its samples stay in memory; nothing is stored in the frame.
-class Calibration12Thread : public LayoutCaptureThread {
+// The twelve-point calibration.
+// It checks the frame's calibration at its targets; nothing is stored in the frame.
+class Calibration12Thread : public CheckCaptureThread {
 public:
-    explicit Calibration12Thread(QObject* parent) : LayoutCaptureThread(parent, 12) {}
+    explicit Calibration12Thread(QObject* parent) : CheckCaptureThread(parent, 12) {}
 };

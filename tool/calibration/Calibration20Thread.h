@@ -1,9 +1,10 @@
 #pragma once
 
-#include "LayoutCaptureThread.h"
+#include "CheckCaptureThread.h"
 
-// The twenty-point calibration. Its samples stay in memory; nothing is stored in the frame.
-class Calibration20Thread : public LayoutCaptureThread {
+// The twenty-point calibration.
+// It checks the frame's calibration at its targets; nothing is stored in the frame.
+class Calibration20Thread : public CheckCaptureThread {
 public:
-    explicit Calibration20Thread(QObject* parent) : LayoutCaptureThread(parent, 20) {}
+    explicit Calibration20Thread(QObject* parent) : CheckCaptureThread(parent, 20) {}
 };

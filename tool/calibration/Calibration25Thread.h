@@ -1,9 +1,10 @@
 #pragma once
 
-#include "LayoutCaptureThread.h"
+#include "CheckCaptureThread.h"
 
-// The twenty-five-point calibration. Its samples stay in memory; nothing is stored in the frame.
-class Calibration25Thread : public LayoutCaptureThread {
+// The twenty-five-point calibration.
+// It checks the frame's calibration at its targets; nothing is stored in the frame.
+class Calibration25Thread : public CheckCaptureThread {
 public:
-    explicit Calibration25Thread(QObject* parent) : LayoutCaptureThread(parent, 25) {}
+    explicit Calibration25Thread(QObject* parent) : CheckCaptureThread(parent, 25) {}
 };

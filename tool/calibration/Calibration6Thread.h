@@ -1,9 +1,10 @@
 #pragma once
 
-#include "LayoutCaptureThread.h"
+#include "CheckCaptureThread.h"
 
-// The six-point calibration. Its samples stay in memory; nothing is stored in the frame.
-class Calibration6Thread : public LayoutCaptureThread {
+// The six-point calibration.
+// It checks the frame's calibration at its targets; nothing is stored in the frame.
+class Calibration6Thread : public CheckCaptureThread {
 public:
-    explicit Calibration6Thread(QObject* parent) : LayoutCaptureThread(parent, 6) {}
+    explicit Calibration6Thread(QObject* parent) : CheckCaptureThread(parent, 6) {}
 };

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "LayoutCaptureThread.h"
+#include "CheckCaptureThread.h"
 
-// The nine-point calibration. Its samples stay in memory; nothing is stored in the frame.
-class Calibration9Thread : public LayoutCaptureThread {
+// The nine-point calibration.
+// It checks the frame's calibration at its targets; nothing is stored in the frame.
+class Calibration9Thread : public CheckCaptureThread {
 public:
-    explicit Calibration9Thread(QObject* parent) : LayoutCaptureThread(parent, 9) {}
+    explicit Calibration9Thread(QObject* parent) : CheckCaptureThread(parent, 9) {}
 };

@@ -27,9 +27,17 @@ int ChosenObject(const SensorCapture& record) {
         }
         return chosen;
     }
+    return WidestObject(record);
+}
+
+}  // namespace
+
+int WidestObject(const SensorCapture& record) {
+    const int objects = std::min<int>(record.count, kMaxObjects);
     auto width = [&record](int k) {
         return std::abs(record.blobs[k].right - record.blobs[k].left);
     };
+    int chosen = 0;
     for (int k = 1; k < objects; ++k) {
         if (width(k) >= width(chosen)) {
             chosen = k;
@@ -37,8 +45,6 @@ int ChosenObject(const SensorCapture& record) {
     }
     return chosen;
 }
-
-}  // namespace
 
 void TransposeToRowOrder(Captures& captures) {
     for (int r = 0; r < kSide; ++r) {

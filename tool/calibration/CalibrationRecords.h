@@ -20,5 +20,9 @@ void MirrorRows(Captures& captures);
 // A record with fewer than two objects is left as it is.
 void PickCalibrationBlob(Captures& captures);
 
+// The widest object of a record (the later one on a tie); only the five stored objects are
+// walked, whatever count the record carries. 0 when the record holds fewer than two.
+int WidestObject(const SensorCapture& record);
+
 // Entry 0's centre of each of the 16 records.
 SensorCentres CentresOf(const Captures& captures);

@@ -50,6 +50,10 @@ CalibrationWin::CalibrationWin(QWidget* parent)
     }
     watchStores();
     running_ = threadFor(calPointCount);
+    check_ = qobject_cast<CheckCaptureThread*>(running_);
+    if (check_ != nullptr) {
+        setDoneCode(Code::CheckDone);
+    }
     layout_ = LayoutFor(running_->points());
     running_->StartCalibration();
     showOverScreen();
@@ -64,6 +68,10 @@ LayoutCaptureThread* CalibrationWin::threadFor(int points) const {
         }
     }
     return thread16_;
+}
+
+std::vector<CheckPoint> CalibrationWin::checkResult() const {
+    return check_ != nullptr ? check_->result() : std::vector<CheckPoint>();
 }
 
 int CalibrationWin::targetCount() const {
@@ -86,9 +94,12 @@ void CalibrationWin::paintEvent(QPaintEvent*) {
     const int current = calPointIndex;
     const int count = targetCount();
     if (current >= count) {
-        painter.setPen(QPen(kRed, 1));
-        painter.drawText(QRect(QPoint(0, 0), QPoint(W - 1, H - 1)), Qt::AlignCenter,
-                         toolSettings.text(Text::SavingCalibration));
+        // A check stores nothing and ends at once.
+        if (check_ == nullptr) {
+            painter.setPen(QPen(kRed, 1));
+            painter.drawText(QRect(QPoint(0, 0), QPoint(W - 1, H - 1)), Qt::AlignCenter,
+                             toolSettings.text(Text::SavingCalibration));
+        }
         hideHints();
         return;
     }

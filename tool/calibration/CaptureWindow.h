@@ -51,6 +51,8 @@ protected:
     virtual TargetPoint touchPoint(int index) const = 0;
     // What the report of a current target adds after its point, for unattended runs.
     virtual QString targetNote(int) const { return {}; }
+    // What the window sends its opener when the run completed, from now on.
+    void setDoneCode(int code) { ending_.doneCode = code; }
     // The worker reported the end of its run; by default the window ends with it.
     virtual void runFinished() { ReturnSlot(); }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LayoutCaptureThread.h"
+#include "CheckCaptureThread.h"
 
-// The four-point calibration: the 16-point grid's corners, 35 px further in. Its samples stay in
-// memory; nothing is stored in the frame.
-class FastCalibrationThread : public LayoutCaptureThread {
+// The four-point calibration: the 16-point grid's corners, 35 px further in. It checks the
+// frame's calibration at its targets; nothing is stored in the frame.
+class FastCalibrationThread : public CheckCaptureThread {
 public:
-    explicit FastCalibrationThread(QObject* parent) : LayoutCaptureThread(parent, 4) {}
+    explicit FastCalibrationThread(QObject* parent) : CheckCaptureThread(parent, 4) {}
 };

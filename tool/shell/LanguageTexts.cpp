@@ -112,6 +112,16 @@ const char* const kDefaults[kTextCount] = {
     "Cancelled: nothing was stored in the frame.",
     "The frame stopped answering, so the job was stopped; nothing was stored in the frame. Run the "
     "job again.",
+    "Calibration check",
+    "Touches are reported %1 px from their targets on average, %2 px at the worst (%3 of %4 "
+    "targets measured).",
+    "The calibration is good.",
+    "Touches are reported too far from where they are. Please run the 16-point calibration.",
+    "The frame holds no calibration. Please run the 16-point calibration.",
+    "not seen",
+    "no point",
+    "Each arrow points from a target to where the frame reports its touch, drawn %1 times longer.",
+    "No touch could be measured.",
 };
 
 LanguageFile OpenLanguageFile() {

@@ -5,11 +5,11 @@
 #include "LanguageFile.h"
 #include "ToolSettings.h"
 
-// The language file, the 92 texts with their English defaults, and the font that follows the
+// The language file, the 101 texts with their English defaults, and the font that follows the
 // width of the screen.
 namespace LanguageTexts {
 
-constexpr int kTextCount = 92;
+constexpr int kTextCount = 101;
 constexpr int kMaxLanguages = LanguageFile::kMaxLanguages;
 constexpr const char* kFileName = "language.lang";
 constexpr const char* kFontFamily = "Microsoft JhengHei";

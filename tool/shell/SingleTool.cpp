@@ -13,6 +13,8 @@
 #include "BusyCursor.h"
 #include "CalibrationState.h"
 #include "CalibrationWin.h"
+#include "CheckCaptureThread.h"
+#include "CheckResultWin.h"
 #include "DeviceConfig.h"
 #include "GetDeviceConfigThreadSingle.h"
 #include "HidCmd.h"
@@ -150,6 +152,13 @@ void SingleTool::recvData(int code) {
             HidSetWorkMode(kWorkModeNormal);
             finishWithOutcome(toolSettings.text(Text::SettingsSaved));
             return;
+        case Code::CheckDone: {
+            HidSetWorkMode(kWorkModeNormal);
+            CheckResultWin result(calibrationWin_ != nullptr ? calibrationWin_->checkResult()
+                                                             : std::vector<CheckPoint>());
+            finishShowing(result);
+            return;
+        }
         case Code::CalibrationDone:
             HidSetWorkMode(kWorkModeNormal);
             finishWithOutcome(toolSettings.text(Text::CalibrationComplete) + ' ' +
@@ -273,13 +282,14 @@ void SingleTool::CalibrateButSlot() {
         return;
     }
     calPointCount = std::uint8_t(kCalibrationPointCounts[job - Job::FirstCalibration]);
-    // Only the 16-point calibration makes the record; the others need one already there. A
-    // record that could not be read is no valid record.
-    if (calPointCount != kGridPointCount &&
-        !(ReadConfigRecord(configRecord) && IsConfigRecordValid(configRecord))) {
-        HidSetWorkMode(kWorkModeNormal);
-        finish(Text::NoValidRecord);
-        return;
+    // Only the 16-point calibration makes the record; the others check the camera model in it.
+    if (calPointCount != kGridPointCount) {
+        const int refusal = CheckCaptureThread::Refusal(ReadConfigRecord(configRecord));
+        if (refusal >= 0) {
+            HidSetWorkMode(kWorkModeNormal);
+            finish(refusal);
+            return;
+        }
     }
     connect(ReopenJobWindow(calibrationWin_, this), &CalibrationWin::sendData, this,
             &SingleTool::recvData);
@@ -341,7 +351,7 @@ void SingleTool::finishWithOutcome(const QString& outcome) {
 }
 
 // The box is up before the launcher goes, so the program does not end under it.
-void SingleTool::finishShowing(QMessageBox& box) {
+void SingleTool::finishShowing(QDialog& box) {
     finishing_ = true;
     box.show();
     closeOrListen();

@@ -10,7 +10,7 @@ class CalibrationWin;
 class GetDeviceConfigThreadSingle;
 class KeyCalibrationWin;
 class QLabel;
-class QMessageBox;
+class QDialog;
 class SystemSetWin;
 class UpdateWin;
 
@@ -58,7 +58,8 @@ private:
     void finish(int warningText = -1);
     // Closes the launcher and says how the job ended, unless its store failure was told.
     void finishWithOutcome(const QString& outcome);
-    void finishShowing(QMessageBox& box);
+    // Closes the launcher under a box that stays up until it is closed.
+    void finishShowing(QDialog& box);
     void closeOrListen();
     void giveFrameBackAndFinish();
     void stopMonitor();

@@ -14,7 +14,9 @@
 #include "BusyCursor.h"
 #include "CalibrationState.h"
 #include "CalibrationWin.h"
+#include "CheckCaptureThread.h"
 #include "CheckDeviceThread.h"
+#include "CheckResultWin.h"
 #include "ConfigRecordReader.h"
 #include "DeviceConfig.h"
 #include "GetCalibrationNumWin.h"
@@ -379,6 +381,14 @@ void AdjustSignal::handleCode(int code) {
             finishJob(Text::CalibrationComplete);
             log(Text::SettingsSaved);
             break;
+        case Code::CheckDone:
+            jobTold_ = true;
+            enableAfterJob();
+            HidSetWorkMode(kWorkModeNormal);
+            if (calibrationWin_ != nullptr) {
+                CheckResultWin(calibrationWin_->checkResult(), this).exec();
+            }
+            break;
         case Code::KeyCalibrationDone:
             finishJob(Text::KeyCalibrationComplete);
             log(Text::SettingsSaved);
@@ -570,15 +580,16 @@ void AdjustSignal::CalibrateButSlot() {
         recvData(Code::JobEnded);
         return;
     }
-    // The 4- and 25-point calibrations need a record already there. A record that could not be
-    // read is no valid record.
-    if ((calPointCount == 4 || calPointCount == 25) &&
-        !(ReadConfigRecord(configRecord) && IsConfigRecordValid(configRecord))) {
-        HidSetWorkMode(kWorkModeNormal);
-        jobTold_ = true;
-        recvData(Code::JobEnded);
-        WarningBox(Text::NoValidRecord, this).exec();
-        return;
+    // Only the 16-point calibration makes the record; the others check the camera model in it.
+    if (calPointCount != kGridPointCount) {
+        const int refusal = CheckCaptureThread::Refusal(ReadConfigRecord(configRecord));
+        if (refusal >= 0) {
+            HidSetWorkMode(kWorkModeNormal);
+            jobTold_ = true;
+            recvData(Code::JobEnded);
+            WarningBox(refusal, this).exec();
+            return;
+        }
     }
     connect(ReopenJobWindow(calibrationWin_, this), &CalibrationWin::sendData, this,
             &AdjustSignal::recvData);
