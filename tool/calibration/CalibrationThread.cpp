@@ -5,7 +5,6 @@
 #include "CalibrationRecords.h"
 #include "DeviceConfig.h"
 #include "LensTable.h"
-#include "ModelRefinement.h"
 #include "RecordBlocks.h"
 #include "SolveCalibration.h"
 
@@ -21,18 +20,13 @@ bool CalibrationThread::SaveCalibration16() {
     MirrorRows(rightCaptures);
     PickCalibrationBlob(leftCaptures);
     PickCalibrationBlob(rightCaptures);
-    const SensorCentres leftCentres = CentresOf(leftCaptures);
-    const SensorCentres rightCentres = CentresOf(rightCaptures);
     SensorModel model;
-    if (SolveCalibration(model, leftCentres, rightCentres, gridTargets, mirroredGridTargets) !=
-        SolveOutcome::Solved) {
+    if (SolveCalibration(model, CentresOf(leftCaptures), CentresOf(rightCaptures), gridTargets,
+                         mirroredGridTargets) != SolveOutcome::Solved) {
         qDebug("SaveCalibration16: no camera model fits the samples; nothing stored");
         reportNotStored();
         return false;
     }
-    // The search's model is only as fine as its grid of scales and angles; the refined one, when
-    // it fits the centres better, is what the frame keeps.
-    ModelRefinement(leftCentres, rightCentres, gridTargets, mirroredGridTargets).Refine(model);
     // The other jobs' blocks are written back as the frame holds them: a record that could not
     // be read whole is not stored at all.
     if (!ReadConfigRecordRetrying(configRecord)) {

@@ -1,6 +1,5 @@
 #include "CellCorrection.h"
 
-#include <QDebug>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -110,20 +109,4 @@ std::optional<SensorModel::CellWords> CellCorrection(const CellCorners& measured
         words[i] = *word;
     }
     return words;
-}
-
-void WriteCellCorrections(SensorModel& model, const GridTargets& gridTargets) {
-    for (int cell = 0; cell < SensorModel::kCellCount; ++cell) {
-        const int q = 4 * (cell / 3) + cell % 3;
-        const CellCorners measured{model.GridPoint(q), model.GridPoint(q + 1),
-                                   model.GridPoint(q + 4), model.GridPoint(q + 5)};
-        const CellCorners truth{gridTargets[q], gridTargets[q + 1], gridTargets[q + 4],
-                                gridTargets[q + 5]};
-        const std::optional<SensorModel::CellWords> words = CellCorrection(measured, truth);
-        if (!words) {
-            qDebug() << "WriteCellCorrections: cell" << cell
-                     << "has no projective correction; it keeps its points as measured";
-        }
-        model.SetCellCorrection(cell, words.value_or(kIdentityCorrection));
-    }
 }

@@ -19,8 +19,3 @@ std::optional<SensorModel::CellWords> CellCorrection(const CellCorners& measured
 
 // The correction that leaves every point where it is.
 constexpr SensorModel::CellWords kIdentityCorrection{1 << 20, 0, 0, 0, 1 << 20, 0, 0, 0};
-
-// Gives each of the model's 9 cells (row i / 3, column i % 3 of the 3 x 3 cells of the grid) the
-// correction from its four stored grid points onto their targets. A cell whose corners admit no
-// correction keeps its points as measured.
-void WriteCellCorrections(SensorModel& model, const GridTargets& gridTargets);

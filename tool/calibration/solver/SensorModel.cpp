@@ -1,7 +1,6 @@
 #include "SensorModel.h"
 
 #include <cassert>
-#include <cmath>
 
 namespace {
 
@@ -24,11 +23,6 @@ std::size_t CellWord(int cell, int word) {
     assert(cell >= 0 && cell < SensorModel::kCellCount && word >= 0 && word < 8);
     return kCells + kCellBytes * static_cast<std::size_t>(cell) +
            4 * static_cast<std::size_t>(word);
-}
-
-int32_t StoredCoordinate(float value) {
-    const double whole = std::trunc(value);
-    return static_cast<int32_t>(std::fmin(std::fmax(whole, INT16_MIN), INT16_MAX));
 }
 
 std::size_t GridPointField(int index) {
@@ -98,10 +92,6 @@ void SensorModel::SetGridPoint(int index, TargetPoint point) {
     const std::size_t field = GridPointField(index);
     SetWord32(field, point.x);
     SetWord32(field + 4, point.y);
-}
-
-void SensorModel::SetTriangulatedGridPoint(int index, ScreenPoint point) {
-    SetGridPoint(index, {StoredCoordinate(point.x), StoredCoordinate(point.y)});
 }
 
 int32_t SensorModel::Word32(std::size_t offset) const {

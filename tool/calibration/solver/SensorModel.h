@@ -48,9 +48,6 @@ public:
 
     TargetPoint GridPoint(int index) const;
     void SetGridPoint(int index, TargetPoint point);
-    // Stores a grid point as the triangulation gives it: each coordinate truncated towards zero
-    // and limited to 16 bits.
-    void SetTriangulatedGridPoint(int index, ScreenPoint point);
 
 private:
     int32_t Word32(std::size_t offset) const;

@@ -122,6 +122,27 @@ void WriteCamera(SensorModel& model, Sensor sensor, const TriangulationCamera& c
     model.SetPixelShift(sensor, static_cast<int16_t>(camera.pixelShift));
 }
 
+int32_t StoredCoordinate(float value) {
+    const double whole = std::trunc(value);
+    return static_cast<int32_t>(std::fmin(std::fmax(whole, INT16_MIN), INT16_MAX));
+}
+
+void WriteCellCorrections(SensorModel& model, const GridTargets& gridTargets) {
+    for (int cell = 0; cell < SensorModel::kCellCount; ++cell) {
+        const int q = 4 * (cell / 3) + cell % 3;
+        const CellCorners measured{model.GridPoint(q), model.GridPoint(q + 1),
+                                   model.GridPoint(q + 4), model.GridPoint(q + 5)};
+        const CellCorners truth{gridTargets[q], gridTargets[q + 1], gridTargets[q + 4],
+                                gridTargets[q + 5]};
+        const std::optional<SensorModel::CellWords> words = CellCorrection(measured, truth);
+        if (!words) {
+            qDebug() << "SolveCalibration: cell" << cell
+                     << "has no projective correction; it keeps its points as measured";
+        }
+        model.SetCellCorrection(cell, words.value_or(kIdentityCorrection));
+    }
+}
+
 }  // namespace
 
 SolveOutcome SolveCalibration(SensorModel& model, const SensorCentres& leftCentres,
@@ -171,7 +192,7 @@ SolveOutcome SolveCalibration(SensorModel& model, const SensorCentres& leftCentr
     const std::array<ScreenPoint, kGridPointCount> grid =
         TriangulateGrid(*kept, leftCentres, rightCentres);
     for (int k = 0; k < kGridPointCount; ++k) {
-        model.SetTriangulatedGridPoint(k, grid[k]);
+        model.SetGridPoint(k, {StoredCoordinate(grid[k].x), StoredCoordinate(grid[k].y)});
     }
     WriteCellCorrections(model, gridTargets);
     return SolveOutcome::Solved;
