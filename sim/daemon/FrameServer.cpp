@@ -68,12 +68,25 @@ bool FrameServer::listen(std::string& error) {
         }
         ::unlink(socketPath_.c_str());  // left behind by a daemon that did not end cleanly
     }
+    // Bound under a name of its own and renamed once it listens: whoever waits for the socket
+    // to appear (the tests do) can connect the moment it is there, never between bind and
+    // listen.
+    const std::string binding = socketPath_ + ".binding";
+    sockaddr_un bindingAddress;
+    const bool renamed = makeAddress(binding, bindingAddress);
+    if (renamed) {
+        ::unlink(binding.c_str());
+    }
+    const sockaddr_un& bound = renamed ? bindingAddress : address;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(fd, 16) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&bound), sizeof(bound)) != 0 ||
+        ::listen(fd, 16) != 0 || (renamed && ::rename(binding.c_str(), socketPath_.c_str()) != 0)) {
         error = "cannot listen on " + socketPath_ + ": " + std::strerror(errno);
         if (fd >= 0) {
             ::close(fd);
+        }
+        if (renamed) {
+            ::unlink(binding.c_str());
         }
         return false;
     }
