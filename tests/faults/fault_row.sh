@@ -68,12 +68,12 @@ kept_text="The settings could not be stored in the frame. The frame keeps its pr
 success="" failure=""
 case $job in
 signal)
-    success="Adjustsignal success."
-    failure="Adjust the image is wrong, please adjust again."
+    success="Signal adjusted."
+    failure="The signal adjustment failed, please adjust again."
     owned=$signal_blocks
     ;;
 update)
-    success="update complete."
+    success="Update complete."
     failure="Update failed, please update again."
     owned=""
     ;;
@@ -185,7 +185,7 @@ update)
         again=""
     else
         again=$(printf '%s\n' "grab UpdateWin $work/failed.png" "wait-file $work/go" \
-            'click Update' 'expect update complete.')
+            'click Update' 'expect Update complete.')
     fi
     start_corvane "$(printf '%s\n' 'accept-messages' 'click Select file' \
         "choose-file $fixtures/firmware.bin" 'click Update' "$window_text" "$again")" \

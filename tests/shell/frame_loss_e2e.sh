@@ -29,7 +29,7 @@ catch_worker_in_transfer() {
 echo "== -setsingle: unplugged under a transfer, the launcher says so and ends"
 framesim_start
 # The signal window also reports its image read that the close cut short, in a box of its own.
-start_corvane "$(printf '%s\n' 'expect Adjustsignal success.' \
+start_corvane "$(printf '%s\n' 'expect Signal adjusted.' \
     "grab AdjustSignalWin $work/live.png" 'accept-message' 'accept-message')" -setsingle
 wait_until "live images" test -e "$work/live.png"
 catch_worker_in_transfer

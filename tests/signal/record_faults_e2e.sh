@@ -11,8 +11,8 @@ source "$(dirname "$0")/record_checks.sh"
 framesim_setup "$1" "$2"
 corvane_setup "$3"
 
-readonly failed="Adjust the image is wrong, please adjust again."
-readonly succeeded="Adjustsignal success."
+readonly failed="The signal adjustment failed, please adjust again."
+readonly succeeded="Signal adjusted."
 readonly valid_tag="46 49 43 41"
 # Command codes: 0 bulk read (24 per image, so the 25th is the Right image's first), 11 memory
 # write (61 per store), 12 erase.

@@ -48,7 +48,7 @@ grep -q ' in 5511' "$work/traffic.log" || fail "the adjustment never searched a 
 framesim_ctl fault latency 300
 touch "$work/go"
 wait $tool || fail "corvane exit $?: $(tail -5 "$work/stderr")"
-grep -q "Adjustsignal success." "$work/out" && fail "the adjustment completed: $(cat "$work/out")"
+grep -q "Signal adjusted." "$work/out" && fail "the adjustment completed: $(cat "$work/out")"
 framesim_stop
 expect_flash "Left sensor after Esc" "$(sensor_fields 0)" "fa 00 60 02"
 
@@ -66,7 +66,7 @@ for frame in default-1920x1080 xga-1024x768; do
     done
     framesim_start --frame "$frames/$frame.frame"
     run_corvane "$(printf '%s\n' 'expect Device is detected.' 'click Adjust Signal' \
-        'expect Adjustsignal success.' 'expect Disconnect' 'key Escape')"
+        'expect Signal adjusted.' 'expect Disconnect' 'key Escape')"
     truth=$(framesim_ask band)
     framesim_stop
     expect_bands_near_truth "$truth"
@@ -90,7 +90,7 @@ run_corvane "$(printf '%s\n' 'expect Adjust Signal' 'set LanguageBox 1' 'expect 
 rm "$data/language.lang" "$data/Corvane.bat"
 
 echo "== -setsingle adjusts with no user action and shows the success text"
-run_corvane "$(printf '%s\n' 'expect Adjustsignal success.' 'click OK')" -setsingle
+run_corvane "$(printf '%s\n' 'expect Signal adjusted.' 'click OK')" -setsingle
 framesim_stop
 expect_flash "Left sensor after -setsingle" "$(sensor_fields 0)" "$factory_left"
 echo "signal end to end: ok"

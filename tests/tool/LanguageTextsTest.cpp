@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "LanguageTexts.h"
 #include "WorkingFolder.h"
 
@@ -66,8 +68,12 @@ TEST(LanguageTexts, ShippedFileHasBothLanguagesComplete) {
     EXPECT_EQ(LanguageTexts::CountLanguages(), 2);
     const ToolSettings english = LoadLanguage(0);
     const ToolSettings chinese = LoadLanguage(1);
+    // The shipped English mends the built-in texts' spelling; the rest is the same.
+    const std::set<int> mended = {14, 15, 22, 25, 26, 32, 33, 36, 40, 44, 51};
     for (int number = 0; number < LanguageTexts::kTextCount; ++number) {
-        EXPECT_EQ(english.text(number), LanguageTexts::DefaultText(number)) << number;
+        EXPECT_EQ(english.text(number) == LanguageTexts::DefaultText(number),
+                  mended.count(number) == 0)
+            << number;
         if (number != 13) {  // "LED" reads the same in both
             EXPECT_NE(chinese.text(number), english.text(number)) << number;
         }
