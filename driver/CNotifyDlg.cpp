@@ -184,12 +184,21 @@ void CNotifyDlg::OnWhiteboardCommand(int wParam, int lParam) {
 
 void CNotifyDlg::ShowDevicePresent(bool present) {
     // The device thread reports every 500 ms; the icon changes only with the state.
-    if (present != presentShown_) {
+    if (present != presentShown_ || !presenceKnown_) {
         presentShown_ = present;
+        presenceKnown_ = true;
         tray_.setIcon(present ? presentIcon_ : absentIcon_);
+        RefreshTip();
     }
 }
 
+// The tip names the frame's state once the device I/O has told it.
 void CNotifyDlg::RefreshTip() {
-    tray_.setToolTip(app_.texts()[DriverTexts::kTip].left(kMaxTipLength));
+    const DriverTexts& texts = app_.texts();
+    QString tip = texts[DriverTexts::kTip];
+    if (presenceKnown_) {
+        tip += QStringLiteral(" - ") +
+               texts[presentShown_ ? DriverTexts::kFramePresentTip : DriverTexts::kFrameAbsentTip];
+    }
+    tray_.setToolTip(tip.left(kMaxTipLength));
 }

@@ -66,4 +66,6 @@ private:
     std::unique_ptr<TrayMenu> menu_;  // made at the first click, after the style
     int currentBanner_ = 0;
     bool presentShown_ = false;
+    // The device I/O has told the frame's state at least once.
+    bool presenceKnown_ = false;
 };

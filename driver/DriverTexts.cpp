@@ -33,6 +33,8 @@ constexpr TextRow kRows[DriverTexts::kTextCount] = {
     {"leve_tip", "密码错误", "密码错误"},
     {"szStopPipeTaken", "驱动的停止管道无法建立：驱动照常运行，但其他程序无法停止它的设备通信。",
      "驱动的停止管道无法建立：驱动照常运行，但其他程序无法停止它的设备通信。"},
+    {"szFramePresent", "触摸框已连接", "触摸框已连接"},
+    {"szFrameAbsent", "未连接触摸框", "未连接触摸框"},
 };
 
 }  // namespace

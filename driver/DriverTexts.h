@@ -29,6 +29,8 @@ public:
         kLockCancelText,
         kLockFailureMessage,
         kStopPipeMessage,
+        kFramePresentTip,
+        kFrameAbsentTip,
         kTextCount
     };
 

@@ -248,6 +248,9 @@ TEST_F(TrayWindowTest, DeviceStateFromAnotherProgram) {
         const int statesBefore = library_.states().size();
         bus_.command(c.wParam, c.lParam);
         EXPECT_EQ(window.devicePresentShown(), c.present);
+        EXPECT_EQ(window.trayIcon().toolTip(), c.present
+                                                   ? "Whiteboard driver - frame connected"
+                                                   : "Whiteboard driver - no frame connected");
         // The device thread reports too; the first state after the command is the one told.
         const QList<int> told = library_.states().mid(statesBefore);
         if (!c.states.isEmpty()) {
