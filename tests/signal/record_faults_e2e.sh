@@ -78,15 +78,20 @@ end_case not-valid
 expect_backup_holds "$before"
 
 begin_case "the frame unplugged at the third record write and plugged back" "at 11 3 unplug"
-start_corvane "$adjust"$'\n''accept-messages'$'\n'"expect $failed"$'\n''key Escape'
+start_corvane "$adjust"$'\n''accept-messages'$'\n'"expect $failed || $succeeded"$'\n''key Escape'
 gone() { framesim_ask status | grep -q '^present: no'; }
 wait_until "the frame to be pulled out" gone
 framesim_ctl plug
 finish_corvane
-grep -q "$succeeded" <<<"$out" && fail "success shown over a store the frame never finished"
-grep -q "^message: The settings could not be stored" <<<"$out" || fail "no store failure shown: $out"
-# Plugged back in time, the frame may take the old record back.
-end_case put-back-or-not-valid
+# Plugged back within the store's retries, the frame takes the whole new record, and that is a
+# success; later, it may take the old record back, or hold none, and the store says so.
+if grep -q "^message: The settings could not be stored" <<<"$out"; then
+    grep -q "$succeeded" <<<"$out" && fail "success shown over a store the frame never finished"
+    end_case put-back-or-not-valid
+else
+    grep -q "$succeeded" <<<"$out" || fail "neither a store failure nor a success shown: $out"
+    end_case complete
+fi
 expect_backup_holds "$before"
 
 begin_case "failed reads of the Right image" "at 0 25 fault fail-read 21"
