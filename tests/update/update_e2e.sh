@@ -93,7 +93,7 @@ echo "== -update with an update-only frame: no close, no Escape until it is upda
 rm -f "$flash"
 framesim_start --update-only
 run_corvane "$(printf '%s\n' 'close UpdateWin' 'expect Updating, please wait......' \
-    'click Update' 'expect Please choose a firmware image file (.bin) first.' 'key Escape' \
+    'click Update' 'expect Choose a firmware file (.bin) first.' 'key Escape' \
     'expect Updating, please wait......' "$choose" 'click Update')" -update
 expect_report 11
 [ "$(grep -c 'shown: UpdateWin' <<<"$out")" = 1 ] || fail "windows: $out"
