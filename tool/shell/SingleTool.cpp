@@ -149,8 +149,7 @@ void SingleTool::recvData(int code) {
             return;
         case Code::BoundaryDone:
             PauseOneMillisecond();
-            HidSetWorkMode(kWorkModeNormal);
-            finishWithOutcome(toolSettings.text(Text::SettingsSaved));
+            giveFrameBackAndTell(toolSettings.text(Text::SettingsSaved));
             return;
         case Code::CheckDone: {
             HidSetWorkMode(kWorkModeNormal);
@@ -160,14 +159,12 @@ void SingleTool::recvData(int code) {
             return;
         }
         case Code::CalibrationDone:
-            HidSetWorkMode(kWorkModeNormal);
-            finishWithOutcome(toolSettings.text(Text::CalibrationComplete) + ' ' +
-                              toolSettings.text(Text::SettingsSaved));
+            giveFrameBackAndTell(toolSettings.text(Text::CalibrationComplete) + ' ' +
+                                 toolSettings.text(Text::SettingsSaved));
             return;
         case Code::KeyCalibrationDone:
-            HidSetWorkMode(kWorkModeNormal);
-            finishWithOutcome(toolSettings.text(Text::KeyCalibrationComplete) + ' ' +
-                              toolSettings.text(Text::SettingsSaved));
+            giveFrameBackAndTell(toolSettings.text(Text::KeyCalibrationComplete) + ' ' +
+                                 toolSettings.text(Text::SettingsSaved));
             return;
         case Code::NoShortcutKey:
             HidSetWorkMode(kWorkModeNormal);
@@ -328,6 +325,11 @@ void SingleTool::SystemSetButSlot() {
 void SingleTool::giveFrameBackAndFinish() {
     HidSetWorkMode(kWorkModeNormal);
     finish();
+}
+
+void SingleTool::giveFrameBackAndTell(const QString& outcome) {
+    HidSetWorkMode(kWorkModeNormal);
+    finishWithOutcome(outcome);
 }
 
 void SingleTool::finish(int warningText) {

@@ -62,6 +62,8 @@ private:
     void finishShowing(QDialog& box);
     void closeOrListen();
     void giveFrameBackAndFinish();
+    // A job that stored: the frame back to its normal work, then its outcome.
+    void giveFrameBackAndTell(const QString& outcome);
     void stopMonitor();
     void jobUnavailable();
     void frameLost(bool neverFound);
